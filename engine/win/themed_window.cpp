@@ -15,6 +15,7 @@ struct ChildKind {
 constexpr ChildKind kChildKinds[] = {
     {L"Button", Role::PushButton},
     {L"Edit", Role::Edit},
+    {L"MorvaneTextBox", Role::Edit},  // the program's own edit boxes
     {L"msctls_statusbar32", Role::StatusBar},
 };
 

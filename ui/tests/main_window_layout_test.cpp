@@ -36,10 +36,10 @@ TEST_F(LayoutTest, EveryControlStandsAtItsPlaceWithItsCaption) {
     };
     const Row table[] = {
         {"透明标签_原文", L"Static", {13, 2, 38, 32}, "原文："},
-        {"编辑框1", L"Edit", {56, 6, 304, 48}, ""},
+        {"编辑框1", L"MorvaneTextBox", {56, 6, 304, 48}, ""},
         {"透明标签_原文字符数量", L"Static", {16, 28, 24, 16}, "0"},
         {"透明标签_结果", L"Static", {13, 56, 38, 32}, "结果："},
-        {"编辑框2", L"Edit", {56, 60, 304, 48}, ""},
+        {"编辑框2", L"MorvaneTextBox", {56, 60, 304, 48}, ""},
         {"透明标签_结果字符数量", L"Static", {16, 80, 24, 16}, "0"},
         {"按钮_原文22分开", L"Button", {364, 5, 72, 24}, "原文22分开"},
         {"按钮_原文去空格", L"Button", {364, 28, 72, 24}, "原文去空格"},
@@ -58,7 +58,7 @@ TEST_F(LayoutTest, EveryControlStandsAtItsPlaceWithItsCaption) {
         {"单选框_Unicode到Ascii", L"Button", {300, 146, 120, 24}, "Unicode到Ascii"},
         {"按钮_打开计算器", L"Button", {419, 122, 80, 24}, "打开计算器"},
         {"按钮_对比特征码", L"Button", {419, 145, 80, 24}, "对比特征码"},
-        {"编辑框_临时", L"Edit", {200, 48, 24, 20}, ""},
+        {"编辑框_临时", L"MorvaneTextBox", {200, 48, 24, 20}, ""},
     };
     for (const Row& row : table) {
         Control& control = at(row.name);

@@ -119,8 +119,8 @@ TEST_F(Toolkit, BuildsEveryControlOfTheTable) {
         bool enabled;
     };
     const Expected table[] = {
-        {"编辑框_甲", L"Edit", {10, 10, 210, 50}, true, true},
-        {"编辑框_隐藏", L"Edit", {10, 60, 60, 80}, false, true},
+        {"编辑框_甲", L"MorvaneTextBox", {10, 10, 210, 50}, true, true},
+        {"编辑框_隐藏", L"MorvaneTextBox", {10, 60, 60, 80}, false, true},
         {"透明标签_甲", L"Static", {220, 10, 280, 30}, true, true},
         {"按钮_甲", L"Button", {220, 40, 300, 64}, true, true},
         {"选择框_禁", L"Button", {220, 100, 300, 124}, true, false},

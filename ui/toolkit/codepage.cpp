@@ -25,7 +25,86 @@ std::string FromWide(unsigned codePage, std::wstring_view wide) {
     return bytes;
 }
 
+bool IsAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (char byte : bytes) any |= static_cast<unsigned char>(byte);
+    return any < 0x80;
+}
+
+bool IsAscii(std::u16string_view units) {
+    char16_t any = 0;
+    for (char16_t unit : units) any |= unit;
+    return any < 0x80;
+}
+
+bool IsLeadByte(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value >= 0x81 && value <= 0xFE;
+}
+
 }  // namespace
+
+std::u16string UnitsFromText(std::string_view text) {
+    if (IsAscii(text)) return std::u16string(text.begin(), text.end());  // the common case of hex digits
+    const std::wstring wide = WideFromText(text);
+    return std::u16string(wide.begin(), wide.end());
+}
+
+Text TextFromUnits(std::u16string_view units) {
+    if (IsAscii(units)) {
+        Text text(units.size(), '\0');
+        std::transform(units.begin(), units.end(), text.begin(), [](char16_t unit) { return static_cast<char>(unit); });
+        return text;
+    }
+    return TextFromWide(std::wstring_view(reinterpret_cast<const wchar_t*>(units.data()), units.size()));
+}
+
+namespace {
+
+// Each unit of the basic plane becomes one character of the code page (a
+// lone surrogate becomes "?"); a surrogate pair becomes one or two "?".
+std::size_t PairBytes() {
+    static const std::size_t bytes = TextFromUnits(u"\U0001F600").size();
+    return bytes;
+}
+
+// Bytes and units of the character at the given places.
+struct Step {
+    std::size_t bytes;
+    std::size_t units;
+};
+
+Step StepAt(std::u16string_view units, std::string_view converted, std::size_t unit, std::size_t offset) {
+    if (unit + 1 < units.size() && units[unit] >= 0xD800 && units[unit] <= 0xDBFF && units[unit + 1] >= 0xDC00 &&
+        units[unit + 1] <= 0xDFFF)
+        return {PairBytes(), 2};
+    return {IsLeadByte(converted[offset]) && offset + 1 < converted.size() ? 2u : 1u, 1};
+}
+
+}  // namespace
+
+std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex) {
+    std::size_t offset = 0;
+    for (std::size_t unit = 0; unit < unitIndex && unit < units.size() && offset < converted.size();) {
+        const Step step = StepAt(units, converted, unit, offset);
+        if (unit + step.units > unitIndex) break;
+        offset += step.bytes;
+        unit += step.units;
+    }
+    return std::min(offset, converted.size());
+}
+
+std::size_t UnitOfByteOffset(std::u16string_view units, std::string_view converted, std::size_t byteOffset) {
+    std::size_t offset = 0;
+    std::size_t unit = 0;
+    while (unit < units.size() && offset < converted.size()) {
+        const Step step = StepAt(units, converted, unit, offset);
+        if (offset + step.bytes > byteOffset) break;
+        offset += step.bytes;
+        unit += step.units;
+    }
+    return unit;
+}
 
 std::wstring WideFromText(std::string_view text) { return ToWide(kTextCodePage, text); }
 Text TextFromWide(std::wstring_view wide) { return FromWide(kTextCodePage, wide); }

@@ -10,6 +10,8 @@
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/edit_timing.h"
+#include "ui/toolkit/text_box.h"
+#include "ui/toolkit/user_command.h"
 #include "ui/toolkit/window.h"
 
 namespace morvane::ui {
@@ -27,9 +29,8 @@ NativeKind NativeKindOf(const ControlRow& row) {
     const Settings& s = row.settings;
     switch (row.kind) {
         case ControlKind::EditBox:
-            return {L"EDIT",
-                    static_cast<DWORD>(WS_TABSTOP | ES_LEFT |
-                                       (s.multiLine ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL : ES_AUTOHSCROLL)),
+            return {TextBox::kClassName,
+                    static_cast<DWORD>(WS_TABSTOP | ES_LEFT | (s.multiLine ? ES_MULTILINE | ES_WANTRETURN : ES_AUTOHSCROLL)),
                     WS_EX_CLIENTEDGE};
         case ControlKind::Button:
             return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0};
@@ -87,7 +88,6 @@ void Control::create(HWND parent, UINT dpi) {
                             nullptr);
     if (!hwnd_) return;
     SetWindowSubclass(hwnd_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    if (row_.kind == ControlKind::EditBox) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     applyDpi(dpi);
     if (row_.kind == ControlKind::StatusBar) {
         for (int i = 0; i < static_cast<int>(row_.settings.parts.size()); ++i) {
@@ -133,28 +133,31 @@ void Control::setWideText(const std::wstring& wide) {
     SetWindowTextW(hwnd_, wide.c_str());
 }
 
-Text Control::text() const { return TextFromWide(wideText()); }
+TextBox* Control::box() const { return row_.kind == ControlKind::EditBox ? TextBox::From(hwnd_) : nullptr; }
+
+Text Control::text() const {
+    if (TextBox* edit = box()) return edit->text();
+    return TextFromWide(wideText());
+}
 
 void Control::setText(std::string_view text) {
     if (!hwnd_) return;
-    const std::wstring wide = WideFromText(text);
-    ++quietWrites_;
-    setWideText(wide);
-    --quietWrites_;
+    if (TextBox* edit = box()) {
+        ++quietWrites_;
+        edit->writeText(text, UserCommandScope::Active());
+        --quietWrites_;
+        raiseTextChanged();
+        return;
+    }
+    setWideText(WideFromText(text));
     if (row_.kind == ControlKind::Label) redrawBehindLabel();
-    if (row_.kind == ControlKind::EditBox) raiseTextChanged();
 }
 
 void Control::append(std::string_view text) {
-    if (!hwnd_ || row_.kind != ControlKind::EditBox) return;
-    const std::wstring wide = WideFromText(text);
+    TextBox* edit = box();
+    if (!edit) return;
     ++quietWrites_;
-    {
-        EditControlClock clock;
-        const int end = GetWindowTextLengthW(hwnd_);
-        SendMessageW(hwnd_, EM_SETSEL, end, end);
-        SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
+    edit->appendText(text, UserCommandScope::Active());
     --quietWrites_;
     raiseTextChanged();
 }
@@ -191,36 +194,23 @@ void Control::setDisabled(int disabled) {
 
 bool Control::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
+// Selections count bytes of the Text; past INT32_MAX they cannot be told.
 int Control::selectionStart() const {
-    if (!hwnd_) return 0;
-    DWORD start = 0;
-    SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    return ByteOffsetOfWideIndex(wideText(), static_cast<int>(start));
+    TextBox* edit = box();
+    return edit ? static_cast<int>(std::min<std::size_t>(edit->selectionStartBytes(), INT32_MAX)) : 0;
 }
 
 int Control::selectionLength() const {
-    if (!hwnd_) return 0;
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::wstring wide = wideText();
-    return ByteOffsetOfWideIndex(wide, static_cast<int>(end)) - ByteOffsetOfWideIndex(wide, static_cast<int>(start));
+    TextBox* edit = box();
+    return edit ? static_cast<int>(std::min<std::size_t>(edit->selectionLengthBytes(), INT32_MAX)) : 0;
 }
 
 void Control::setSelectionStart(int bytes) {
-    if (!hwnd_) return;
-    const int caret = WideIndexOfByteOffset(text(), bytes);
-    SendMessageW(hwnd_, EM_SETSEL, caret, caret);
+    if (TextBox* edit = box()) edit->selectBytes(static_cast<std::size_t>(std::max(bytes, 0)), 0);
 }
 
 void Control::setSelectionLength(int bytes) {
-    if (!hwnd_) return;
-    DWORD start = 0;
-    SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    const std::wstring wide = wideText();
-    const int startBytes = ByteOffsetOfWideIndex(wide, static_cast<int>(start));
-    const int end = WideIndexOfByteOffset(TextFromWide(wide), startBytes + std::max(bytes, 0));
-    SendMessageW(hwnd_, EM_SETSEL, start, end);
+    if (TextBox* edit = box()) edit->selectBytes(edit->selectionStartBytes(), static_cast<std::size_t>(std::max(bytes, 0)));
 }
 
 void Control::setPeriod(int milliseconds) {
@@ -251,6 +241,7 @@ void Control::raiseTextChanged() {
     ++changeCount_;
     if (!row_.handlers.textChanged) return;
     HandlerScope scope;
+    UserCommandScope derived(false);  // what a change sets off is not the user's command
     row_.handlers.textChanged(owner_);
 }
 
@@ -263,6 +254,8 @@ void Control::onClicked() {
     if (row_.kind == ControlKind::RadioButton) setChecked(1);
     if (!row_.handlers.clicked) return;
     HandlerScope scope;
+    // Buttons and check boxes are commands: the boxes they rewrite can undo it.
+    UserCommandScope command(row_.kind == ControlKind::Button || row_.kind == ControlKind::CheckBox);
     row_.handlers.clicked(owner_);
 }
 

@@ -8,6 +8,8 @@
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
+#include "ui/toolkit/text_box.h"
+#include "ui/toolkit/user_command.h"
 
 namespace morvane::ui {
 namespace {
@@ -68,6 +70,7 @@ LOGFONTW DialogFont(UINT dpi) {
 
 bool Window::RegisterWindowClass() {
     static const bool registered = [] {
+        if (!TextBox::RegisterWindowClass()) return false;
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = WindowProc;
@@ -230,6 +233,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (Control* timer = controlById(static_cast<int>(wParam)); timer && timer->kind() == ControlKind::Timer) {
                 if (timer->row().handlers.tick) {
                     HandlerScope scope;
+                    UserCommandScope derived(false);
                     timer->row().handlers.tick(*this);
                 }
                 return 0;

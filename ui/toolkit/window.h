@@ -14,6 +14,8 @@
 
 namespace morvane::ui {
 
+class TextBox;
+
 class Control {
 public:
     Control(Window& owner, const ControlRow& row, int id);
@@ -64,6 +66,8 @@ private:
     void onClicked();
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT subclassed(HWND, UINT, WPARAM, LPARAM);
+    // The text box of an edit box; null for other kinds.
+    TextBox* box() const;
     void setWideText(const std::wstring& wide);
     std::wstring wideText() const;
     void redrawBehindLabel();
