@@ -9,7 +9,6 @@
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
-#include "ui/toolkit/edit_timing.h"
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
 #include "ui/toolkit/window.h"
@@ -120,7 +119,6 @@ void Control::applyDpi(UINT dpi) {
 
 std::wstring Control::wideText() const {
     if (!hwnd_) return {};
-    EditControlClock clock;
     std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)), L'\0');
     if (!wide.empty()) {
         wide.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, wide.data(), static_cast<int>(wide.size()) + 1)));
@@ -129,7 +127,6 @@ std::wstring Control::wideText() const {
 }
 
 void Control::setWideText(const std::wstring& wide) {
-    EditControlClock clock;
     SetWindowTextW(hwnd_, wide.c_str());
 }
 

@@ -9,7 +9,7 @@
 #include "ui/toolkit/clipboard.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
-#include "ui/toolkit/edit_timing.h"
+#include "ui/toolkit/work_clock.h"
 
 namespace morvane::ui {
 namespace {
@@ -79,6 +79,7 @@ LRESULT CALLBACK TextBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     ++box->busy_;
+    WorkScope work(Work::Boxes);
     const LRESULT result = box->handle(message, wParam, lParam);
     if (--box->busy_ == 0 && box->destroyed_) delete box;
     return result;
@@ -360,6 +361,7 @@ void TextBox::notifyParent(int code) {
     const HWND parent = GetParent(hwnd_);
     if (!parent) return;
     const auto id = static_cast<WORD>(GetDlgCtrlID(hwnd_));
+    WorkScope work(Work::Program);  // the parent's handlers are the program's work
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd_));
 }
 
@@ -381,7 +383,7 @@ void TextBox::textWritten() {
 
 const Text& TextBox::text() {
     if (!text_) {
-        EditControlClock clock;
+        WorkScope work(Work::Boxes);
         text_ = TextFromUnits(model_.text());
     }
     return *text_;
@@ -389,7 +391,7 @@ const Text& TextBox::text() {
 
 void TextBox::writeText(std::string_view text, bool undoable) {
     {
-        EditControlClock clock;
+        WorkScope work(Work::Boxes);
         // The box that is never shown keeps no history: it only holds working texts.
         if (!model_.edits().assign(UnitsFromText(text), undoable && IsWindowVisible(hwnd_))) return;
         if (IsAscii(text)) {
@@ -403,7 +405,7 @@ void TextBox::writeText(std::string_view text, bool undoable) {
 
 void TextBox::appendText(std::string_view text, bool undoable) {
     {
-        EditControlClock clock;
+        WorkScope work(Work::Boxes);
         const std::size_t end = model_.text().size();
         model_.select(end, end);
         if (!model_.paste(UnitsFromText(text))) return;
@@ -415,10 +417,12 @@ void TextBox::appendText(std::string_view text, bool undoable) {
 }
 
 std::size_t TextBox::selectionStartBytes() {
+    WorkScope work(Work::Boxes);
     return ByteOffsetOfUnit(model_.text(), text(), model_.selection().begin());
 }
 
 std::size_t TextBox::selectionLengthBytes() {
+    WorkScope work(Work::Boxes);
     const Selection selection = model_.selection();
     const Text& bytes = text();
     return ByteOffsetOfUnit(model_.text(), bytes, selection.end()) -
@@ -426,6 +430,7 @@ std::size_t TextBox::selectionLengthBytes() {
 }
 
 void TextBox::selectBytes(std::size_t startBytes, std::size_t lengthBytes) {
+    WorkScope work(Work::Boxes);
     const Text& bytes = text();
     const std::size_t start = UnitOfByteOffset(model_.text(), bytes, startBytes);
     const std::size_t end = UnitOfByteOffset(model_.text(), bytes, startBytes + std::min(lengthBytes, bytes.size()));
