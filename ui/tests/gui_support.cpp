@@ -70,6 +70,44 @@ void PressKeys(std::initializer_list<WORD> keys) {
     SendAll(inputs);
 }
 
+void TypeUnits(std::u16string_view units) {
+    std::vector<INPUT> inputs;
+    for (char16_t unit : units) {
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    }
+    SendAll(inputs);
+}
+
+void ClickMouse(HWND control, POINT client, int clicks) {
+    std::vector<INPUT> inputs{MouseInput(control, client, MOUSEEVENTF_MOVE)};
+    for (int i = 0; i < clicks; ++i) {
+        inputs.push_back(MouseInput(control, client, MOUSEEVENTF_LEFTDOWN));
+        inputs.push_back(MouseInput(control, client, MOUSEEVENTF_LEFTUP));
+    }
+    SendAll(inputs);
+}
+
+void RightClickMouse(HWND control, POINT client) {
+    std::vector<INPUT> inputs{MouseInput(control, client, MOUSEEVENTF_MOVE),
+                              MouseInput(control, client, MOUSEEVENTF_RIGHTDOWN),
+                              MouseInput(control, client, MOUSEEVENTF_RIGHTUP)};
+    SendAll(inputs);
+}
+
+POINT PointOfCharacter(HWND box, int index) {
+    const LRESULT place = SendMessageW(box, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+    const POINT left{static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place))};
+    const LRESULT next = SendMessageW(box, EM_POSFROMCHAR, static_cast<WPARAM>(index + 1), 0);
+    const int right = static_cast<short>(HIWORD(next)) == left.y ? static_cast<short>(LOWORD(next)) : left.x + 4;
+    return {left.x + (right - left.x) / 4, left.y + 8};
+}
+
 void MoveMouse(HWND control, POINT client) {
     std::vector<INPUT> inputs{MouseInput(control, client, MOUSEEVENTF_MOVE)};
     SendAll(inputs);

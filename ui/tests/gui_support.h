@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "ui/toolkit/window.h"
 
@@ -21,9 +22,17 @@ void Focus(Window& window, Control& control);
 // Presses the keys in order and releases them in reverse (real input).
 void PressKeys(std::initializer_list<WORD> keys);
 
+// Types UTF-16 units as real input, the way input methods deliver text.
+void TypeUnits(std::u16string_view units);
+
 // Real mouse input at client coordinates of a control.
 void MoveMouse(HWND control, POINT client);
 void DragMouse(HWND control, POINT fromClient, POINT toClient);
+void ClickMouse(HWND control, POINT client, int clicks = 1);
+void RightClickMouse(HWND control, POINT client);
+// A point in the left quarter of the character at index in a text box, where
+// a click puts the caret before it (from EM_POSFROMCHAR).
+POINT PointOfCharacter(HWND box, int index);
 
 // A control's rectangle in its parent's client area.
 RECT PlaceInParent(HWND control);
