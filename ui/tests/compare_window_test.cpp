@@ -22,6 +22,12 @@ protected:
         ASSERT_TRUE(InitialiseToolkit());
         window = OpenWindow(CompareWindowTable());
     }
+    // Closed afterwards, so it never stands in front of the main window when
+    // other tests click there.
+    static void TearDownTestSuite() {
+        if (Window* open = FindOpenWindow(CompareWindowTable())) DestroyWindow(open->hwnd());
+        ProcessPendingEvents();
+    }
     void SetUp() override {
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isOpen());

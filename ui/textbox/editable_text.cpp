@@ -17,7 +17,7 @@ bool EditableText::assign(std::u16string text, bool undoable) {
     if (undoable) {
         const std::size_t inserted = text.size();
         std::u16string old = std::exchange(text_, std::move(text));
-        history_.record(text_, 0, std::move(old), inserted, selection_, EditKind::Other);
+        history_.record(text_, 0, std::move(old), inserted, selection_, EditKind::Rewrite);
     } else {
         text_ = std::move(text);
         history_.clear();

@@ -34,8 +34,9 @@ public:
     void select(std::size_t anchor, std::size_t caret);
 
     // The program writes the whole text; the caret goes to the start. An
-    // undoable write is one step that undo reverts; any other write starts a
-    // new history. False when the text is too long.
+    // undoable write is a step that undo reverts (undoable writes merge into
+    // one step until the history is sealed); any other write starts a new
+    // history. False when the text is too long.
     bool assign(std::u16string text, bool undoable);
     // Replaces [begin, end) with units as one step of this kind; the caret
     // goes after them. False when nothing changed.

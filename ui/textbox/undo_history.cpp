@@ -24,6 +24,8 @@ bool UndoHistory::continues(std::u16string_view text, std::size_t position, cons
             return inserted == 0 && last.inTextLength == 0 && position + removed.size() == last.position;
         case EditKind::DeleteForward:
             return inserted == 0 && last.inTextLength == 0 && position == last.position;
+        case EditKind::Rewrite:
+            return position == 0 && last.position == 0 && removed.size() == last.inTextLength;
         case EditKind::Other:
             return false;
     }
@@ -39,6 +41,9 @@ void UndoHistory::record(std::u16string_view text, std::size_t position, std::u1
         Step& last = undo_.back();
         if (kind == EditKind::Typing) {
             last.inTextLength += inserted;
+        } else if (kind == EditKind::Rewrite) {
+            kept_ -= removed.size();  // the first write's old text is what undo brings back
+            last.inTextLength = inserted;
         } else if (kind == EditKind::DeleteBackward) {
             last.kept.insert(0, removed);
             last.position = position;

@@ -24,8 +24,10 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-// How a change came about; consecutive typing or deleting merges into one step.
-enum class EditKind { Typing, DeleteBackward, DeleteForward, Other };
+// How a change came about. Consecutive typing or deleting merges into one
+// step, and so do whole-text rewrites until the history is sealed (the
+// writes of one command are one step).
+enum class EditKind { Typing, DeleteBackward, DeleteForward, Rewrite, Other };
 
 struct Step {
     std::size_t position = 0;

@@ -141,7 +141,7 @@ void Control::setText(std::string_view text) {
     if (!hwnd_) return;
     if (TextBox* edit = box()) {
         ++quietWrites_;
-        edit->writeText(text, UserCommandScope::Active());
+        edit->writeText(text, UserCommandScope::Current());
         --quietWrites_;
         raiseTextChanged();
         return;
@@ -154,7 +154,7 @@ void Control::append(std::string_view text) {
     TextBox* edit = box();
     if (!edit) return;
     ++quietWrites_;
-    edit->appendText(text, UserCommandScope::Active());
+    edit->appendText(text, UserCommandScope::Current());
     --quietWrites_;
     raiseTextChanged();
 }

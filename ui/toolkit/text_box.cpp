@@ -389,11 +389,18 @@ const Text& TextBox::text() {
     return *text_;
 }
 
-void TextBox::writeText(std::string_view text, bool undoable) {
+bool TextBox::undoableWrite(std::uint64_t command) {
+    // The box that is never shown keeps no history: it only holds working texts.
+    const bool undoable = command != 0 && IsWindowVisible(hwnd_);
+    if (undoable && command != lastCommand_) model_.edits().sealHistory();
+    lastCommand_ = command;
+    return undoable;
+}
+
+void TextBox::writeText(std::string_view text, std::uint64_t command) {
     {
         WorkScope work(Work::Boxes);
-        // The box that is never shown keeps no history: it only holds working texts.
-        if (!model_.edits().assign(UnitsFromText(text), undoable && IsWindowVisible(hwnd_))) return;
+        if (!model_.edits().assign(UnitsFromText(text), undoableWrite(command))) return;
         if (IsAscii(text)) {
             text_.emplace(text);  // converts back to the same bytes
         } else {
@@ -403,13 +410,14 @@ void TextBox::writeText(std::string_view text, bool undoable) {
     textWritten();
 }
 
-void TextBox::appendText(std::string_view text, bool undoable) {
+void TextBox::appendText(std::string_view text, std::uint64_t command) {
     {
         WorkScope work(Work::Boxes);
+        const bool undoable = undoableWrite(command);
         const std::size_t end = model_.text().size();
         model_.select(end, end);
         if (!model_.paste(UnitsFromText(text))) return;
-        if (!undoable || !IsWindowVisible(hwnd_)) model_.edits().forgetHistory();
+        if (!undoable) model_.edits().forgetHistory();
         text_.reset();
         model_.scrollToCaret();
     }

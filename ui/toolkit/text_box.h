@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,12 @@ public:
 
     // The text as code page 936 bytes (a character the code page lacks reads as "?").
     const Text& text();
-    // Writes by the program. Each notifies the parent (EN_CHANGE) once. An
-    // undoable write is one step that Ctrl+Z reverts; any other starts a new history.
-    void writeText(std::string_view text, bool undoable);
+    // Writes by the program. Each notifies the parent (EN_CHANGE) once. The
+    // writes a user's command makes (numbered, not 0) are one step that Ctrl+Z
+    // reverts; any other write starts a new history.
+    void writeText(std::string_view text, std::uint64_t command);
     // Moves the caret to the end and inserts text there.
-    void appendText(std::string_view text, bool undoable);
+    void appendText(std::string_view text, std::uint64_t command);
 
     // Selection in bytes of text().
     std::size_t selectionStartBytes();
@@ -69,6 +71,8 @@ private:
     void changed(bool textChanged, bool scroll = true);
     void notifyParent(int code);
     void textWritten();
+    // Whether a write by this command can be undone; seals the history when a new command begins.
+    bool undoableWrite(std::uint64_t command);
 
     // Drawing and geometry.
     void setFont(HFONT font);
@@ -96,7 +100,8 @@ private:
     bool focused_ = false;
     bool dragging_ = false;
     int wheelRemainder_ = 0;
-    char16_t pendingHighSurrogate_ = 0;  // first half of a character typed in two messages
+    char16_t pendingHighSurrogate_ = 0;
+    std::uint64_t lastCommand_ = 0;  // the command that wrote last  // first half of a character typed in two messages
 };
 
 }  // namespace morvane::ui

@@ -3,12 +3,14 @@
 namespace morvane::ui {
 namespace {
 
-bool active = false;  // one user-interface thread
+// One user-interface thread.
+std::uint64_t current = 0;
+std::uint64_t lastNumber = 0;
 
 }  // namespace
 
-UserCommandScope::UserCommandScope(bool userCommand) : outer_(active) { active = userCommand; }
-UserCommandScope::~UserCommandScope() { active = outer_; }
-bool UserCommandScope::Active() { return active; }
+UserCommandScope::UserCommandScope(bool userCommand) : outer_(current) { current = userCommand ? ++lastNumber : 0; }
+UserCommandScope::~UserCommandScope() { current = outer_; }
+std::uint64_t UserCommandScope::Current() { return current; }
 
 }  // namespace morvane::ui

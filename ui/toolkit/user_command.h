@@ -5,6 +5,8 @@
 // starts a new history.
 #pragma once
 
+#include <cstdint>
+
 namespace morvane::ui {
 
 class UserCommandScope {
@@ -14,11 +16,12 @@ public:
     UserCommandScope(const UserCommandScope&) = delete;
     UserCommandScope& operator=(const UserCommandScope&) = delete;
 
-    // True inside the innermost scope of a user's command.
-    static bool Active();
+    // The command whose handler runs innermost, numbered from 1; 0 when the
+    // innermost handler is not a user's command.
+    static std::uint64_t Current();
 
 private:
-    bool outer_;
+    std::uint64_t outer_;
 };
 
 }  // namespace morvane::ui

@@ -87,6 +87,18 @@ TEST_F(EditableTextTest, CommandWritesAreUndoneOthersStartANewHistory) {
     EXPECT_EQ(journal.resets, 3);
 }
 
+TEST_F(EditableTextTest, WritesOfOneCommandAreOneStep) {
+    text.assign(u"old", false);
+    text.assign(u"", true);  // a command first empties the box, then writes its result
+    text.assign(u"new", true);
+    EXPECT_EQ(text.historyUnits(), 3u);
+    text.sealHistory();  // the next command
+    text.assign(u"newer", true);
+    EXPECT_EQ(undoAll(), (std::vector<std::u16string>{u"new", u"old"}));
+    EXPECT_TRUE(text.redo());
+    EXPECT_EQ(text.text(), u"new");
+}
+
 TEST_F(EditableTextTest, ANewEditDropsWhatCouldBeRedone) {
     typeEach(u"a");
     text.undo();
@@ -99,7 +111,9 @@ TEST_F(EditableTextTest, ANewEditDropsWhatCouldBeRedone) {
 TEST_F(EditableTextTest, HistoryDropsOldestStepsButKeepsTheNewest) {
     EditableText small(10, journal);
     small.assign(u"0123456789", true);
+    small.sealHistory();
     small.assign(u"abc", true);   // keeps 10 units
+    small.sealHistory();
     small.assign(u"xyz", true);   // keeps 3 more: over the budget, the oldest step goes
     EXPECT_LE(small.historyUnits(), 10u);
     EXPECT_TRUE(small.undo());
