@@ -156,6 +156,45 @@ TEST_F(LayoutTest, CreatedHandlerStartsTheHalfSecondTimer) {
     EXPECT_EQ(at("时钟_是否22分开").period(), 500);
 }
 
+// How a text stands in a box: its lines, the height of a line and the right
+// edge of its last character.
+struct BoxLayout {
+    LRESULT lines;
+    int lineHeight;
+    int lastRight;
+    int clientWidth;
+};
+
+BoxLayout LayoutOf(HWND box) {
+    const auto y = [&](WPARAM index) { return static_cast<short>(HIWORD(SendMessageW(box, EM_POSFROMCHAR, index, 0))); };
+    const auto x = [&](WPARAM index) { return static_cast<short>(LOWORD(SendMessageW(box, EM_POSFROMCHAR, index, 0))); };
+    const auto length = static_cast<WPARAM>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
+    RECT client;
+    GetClientRect(box, &client);
+    return {SendMessageW(box, EM_GETLINECOUNT, 0, 0), y(length) - y(0) == 0 ? 0 : (y(length) - y(0)),
+            x(length), client.right};
+}
+
+TEST_F(LayoutTest, TextBoxesWrapAlikeAtEveryScale) {
+    source().setText(Gbk("The quick brown fox jumps over the lazy dog, 0123456789 中文字符测试 again"));
+    const BoxLayout at96 = LayoutOf(source().hwnd());
+    ASSERT_EQ(at96.lines, 2);
+    for (const UINT dpi : {144u, 192u}) {
+        SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+        const BoxLayout scaled = LayoutOf(source().hwnd());
+        EXPECT_EQ(FontOf(source().hwnd()).lfHeight, -MulDiv(15, static_cast<int>(dpi), 96)) << dpi;
+        EXPECT_EQ(scaled.lines, at96.lines) << dpi;
+        // Lines and the text's end grow with the scale, within what whole-pixel
+        // glyph widths add up to (a few percent).
+        const int right = MulDiv(at96.lastRight, static_cast<int>(dpi), 96);
+        EXPECT_NEAR(scaled.lineHeight, MulDiv(at96.lineHeight, static_cast<int>(dpi), 96), 3) << dpi;
+        EXPECT_NEAR(scaled.lastRight, right, right / 20 + 3) << dpi;
+        EXPECT_LT(scaled.lastRight, scaled.clientWidth) << dpi;
+    }
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), 0);
+    EXPECT_EQ(LayoutOf(source().hwnd()).lastRight, at96.lastRight);
+}
+
 TEST_F(LayoutTest, LaysOutTheSameAtOneHundredFiftyPercent) {
     SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
     const RECT clear = PlaceInParent(at("按钮_清空").hwnd());

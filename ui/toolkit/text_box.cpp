@@ -8,14 +8,11 @@
 #include "ui/textbox/text_units.h"
 #include "ui/toolkit/clipboard.h"
 #include "ui/toolkit/codepage.h"
-#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/work_clock.h"
 
 namespace morvane::ui {
 namespace {
 
-constexpr int kMargin96 = 2;  // between the border and the text, left and right
-constexpr int kTopMargin96 = 1;
 constexpr UINT_PTR kDragScrollTimer = 1;
 constexpr UINT kDragScrollMilliseconds = 50;
 
@@ -125,7 +122,7 @@ LRESULT TextBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(measurer_.font());
         case WM_SETFOCUS:
             focused_ = true;
-            CreateCaret(hwnd_, nullptr, std::max(1, ScaleForDpi(1, DpiOfWindow(hwnd_))), lineHeight_);
+            CreateCaret(hwnd_, nullptr, caretWidth(), lineHeight_);
             updateCaret();
             ShowCaret(hwnd_);
             InvalidateRect(hwnd_, nullptr, FALSE);
@@ -455,19 +452,23 @@ void TextBox::setFont(HFONT font) {
     model_.fontChanged();
     updateViewport();
     if (focused_) {
-        CreateCaret(hwnd_, nullptr, std::max(1, ScaleForDpi(1, DpiOfWindow(hwnd_))), lineHeight_);
+        CreateCaret(hwnd_, nullptr, caretWidth(), lineHeight_);
         updateCaret();
         ShowCaret(hwnd_);
     }
 }
 
+// Margins and the caret grow with the font, so they scale with the DPI the
+// window gives the font.
+int TextBox::margin() const { return std::max(1, lineHeight_ / 10); }
+int TextBox::caretWidth() const { return std::max(1, lineHeight_ / 20); }
+
 RECT TextBox::textArea() const {
     RECT area;
     GetClientRect(hwnd_, &area);
-    const UINT dpi = DpiOfWindow(hwnd_);
-    area.left += ScaleForDpi(kMargin96, dpi);
-    area.right = std::max(area.left, area.right - ScaleForDpi(kMargin96, dpi));
-    area.top += ScaleForDpi(kTopMargin96, dpi);
+    area.left += margin();
+    area.right = std::max(area.left, area.right - margin());
+    area.top += std::max(1, margin() / 2);
     area.bottom = std::max(area.top, area.bottom);
     return area;
 }

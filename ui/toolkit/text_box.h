@@ -80,6 +80,8 @@ private:
     void updateCaret();
     void paint(HDC dc);
     RECT textArea() const;
+    int margin() const;
+    int caretWidth() const;
     // The line (relative to the top one) and x in the text of a client point.
     std::int64_t lineAtY(int y) const;
     std::int64_t textX(int x) const;

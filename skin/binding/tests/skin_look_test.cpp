@@ -31,14 +31,18 @@ COLORREF PixelAt(HWND window, POINT client) {
     return colour;
 }
 
-COLORREF ExpectedBackground(HWND window, POINT client, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+skin::Palette PaletteOf(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     skin::Skin parsed{};
     EXPECT_EQ(skin::ParseSkin(SkinData().data(), SkinData().size(), &parsed), skin::ParseError::None);
-    const skin::Palette palette = skin::BuildPalette(parsed, skin::Tint{255, 9, x, y, z}, true);
+    return skin::BuildPalette(parsed, skin::Tint{255, 9, x, y, z}, true);
+}
+
+COLORREF ColourOf(skin::Rgb rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+COLORREF ExpectedBackground(HWND window, POINT client, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     RECT area{};
     GetClientRect(window, &area);
-    const skin::Rgb rgb = skin::BackgroundRow(palette, client.y, area.bottom);
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return ColourOf(skin::BackgroundRow(PaletteOf(x, y, z), client.y, area.bottom));
 }
 
 class SkinLookTest : public ::testing::Test {
@@ -77,6 +81,22 @@ TEST_F(SkinLookTest, ClearGivesANewTint) {
     const COLORREF before = PixelAt(main->hwnd(), kBareSpot);
     Click(*main, "按钮_清空");
     EXPECT_NE(PixelAt(main->hwnd(), kBareSpot), before);
+}
+
+TEST_F(SkinLookTest, TextBoxesWearTheSkinsEditLook) {
+    TintSkin(40, 200, 90);
+    const skin::Palette palette = PaletteOf(40, 200, 90);
+    HWND box = (*main)["编辑框1"].hwnd();
+    RECT place{};
+    GetWindowRect(box, &place);
+    MapWindowPoints(nullptr, main->hwnd(), reinterpret_cast<POINT*>(&place), 2);
+    const POINT edge{place.left, (place.top + place.bottom) / 2};
+    const POINT inside{place.right - 6, place.bottom - 6};  // past any text
+    SetFocus((*main)["编辑框2"].hwnd());
+    EXPECT_EQ(PixelAt(main->hwnd(), edge), ColourOf(palette.editBorder));
+    EXPECT_EQ(PixelAt(main->hwnd(), inside), ColourOf(palette.editBackground));
+    SetFocus(box);  // the flat border follows the focus
+    EXPECT_EQ(PixelAt(main->hwnd(), edge), ColourOf(palette.editBorderFocus));
 }
 
 TEST_F(SkinLookTest, ComparisonWindowIsThemedWhenItOpens) {
