@@ -3,6 +3,7 @@
 // the edit-control messages and bad input.
 #include <windows.h>
 #include <commctrl.h>
+#include <imm.h>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,34 @@ TEST_F(TextBoxTest, ChineseInputAndSurrogatePairsAreSingleEdits) {
     // A composition committed by an input method arrives as characters too.
     SendMessageW(hwnd(), WM_IME_CHAR, L'字', 0);
     EXPECT_EQ(box().text(), T("中文字"));
+}
+
+TEST_F(TextBoxTest, ACommittedCompositionIsOneEditAndItsWindowsStandAtTheCaret) {
+    box().setText("abc");
+    PressKeys({VK_END});
+    HIMC context = ImmGetContext(hwnd());
+    ASSERT_NE(context, nullptr);
+    COMPOSITIONFORM composition{};
+    ASSERT_TRUE(ImmGetCompositionWindow(context, &composition));
+    POINT caret{};
+    GetCaretPos(&caret);
+    EXPECT_EQ(composition.dwStyle, static_cast<DWORD>(CFS_POINT));
+    EXPECT_EQ(composition.ptCurrentPos.x, caret.x);
+    EXPECT_EQ(composition.ptCurrentPos.y, caret.y);
+    EXPECT_GT(caret.x, 10);  // after the three letters
+    CANDIDATEFORM candidates{};
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidates));
+    EXPECT_GT(candidates.ptCurrentPos.y, caret.y);  // just below the caret's line
+    box().setText("");
+    changes = 0;
+    const wchar_t composed[] = L"中文字符";
+    ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(composed), sizeof composed - 2,
+                                         nullptr, 0));
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmReleaseContext(hwnd(), context);
+    PumpUntil([] { return changes > 0; }, 2000);
+    EXPECT_EQ(box().text(), T("中文字符"));
+    EXPECT_EQ(changes, 1);
 }
 
 // The menu runs its own loop: a timer reads it while it is open, then clicks
