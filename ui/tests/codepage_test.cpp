@@ -21,17 +21,30 @@ TEST(Codepage, SourceLiteralsBecomeCodePage936) {
 }
 
 TEST(Codepage, PositionsMapBetweenBytesAndUtf16) {
-    const Text text = "a\xD6\xD0" "b\xCE\xC4";  // a中b文
-    const std::wstring wide = WideFromText(text);
+    // a 中 b 😀 文 ?: a pair and a lone surrogate become "?" each unit
+    const std::u16string units = u"a中b\U0001F600文\xDC00";
+    const Text text = TextFromUnits(units);
+    ASSERT_EQ(text, "a\xD6\xD0" "b??\xCE\xC4?");
     struct Case {
-        int wide;
-        int bytes;
+        std::size_t unit;
+        std::size_t bytes;
     };
-    for (const Case c : {Case{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 6}, {9, 6}, {-1, 0}}) {
-        EXPECT_EQ(ByteOffsetOfWideIndex(wide, c.wide), c.bytes) << "wide " << c.wide;
+    // A unit inside the pair maps to the pair's start.
+    for (const Case c : {Case{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 4}, {5, 6}, {6, 8}, {7, 9}, {99, 9}}) {
+        EXPECT_EQ(ByteOffsetOfUnit(units, text, c.unit), c.bytes) << "unit " << c.unit;
     }
-    for (const Case c : {Case{0, 0}, {1, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 40}, {0, -3}}) {
-        EXPECT_EQ(WideIndexOfByteOffset(text, c.bytes), c.wide) << "bytes " << c.bytes;
+    // A byte inside a two-byte character or the pair maps to its start.
+    for (const Case c : {Case{0, 0}, {1, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {5, 6}, {5, 7}, {6, 8}, {7, 9}, {7, 40}}) {
+        EXPECT_EQ(UnitOfByteOffset(units, text, c.bytes), c.unit) << "bytes " << c.bytes;
+    }
+}
+
+TEST(Codepage, UnitsCrossTheBoundaryLikeWideText) {
+    const Text samples[] = {"", "4142 hex digits only", "\xD6\xD0\xCE\xC4", "A\r\nB\t\xB0\xA1", "\x80"};
+    for (const Text& text : samples) {
+        const std::wstring wide = WideFromText(text);
+        EXPECT_EQ(UnitsFromText(text), std::u16string(wide.begin(), wide.end()));
+        EXPECT_EQ(TextFromUnits(UnitsFromText(text)), TextFromWide(wide));
     }
 }
 

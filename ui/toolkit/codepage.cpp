@@ -111,21 +111,4 @@ Text TextFromWide(std::wstring_view wide) { return FromWide(kTextCodePage, wide)
 std::wstring WideFromUtf8(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 Text Gbk(std::string_view utf8) { return TextFromWide(WideFromUtf8(utf8)); }
 
-int ByteOffsetOfWideIndex(std::wstring_view wide, int wideIndex) {
-    const auto units = static_cast<std::size_t>(std::clamp(wideIndex, 0, static_cast<int>(wide.size())));
-    return static_cast<int>(TextFromWide(wide.substr(0, units)).size());
-}
-
-int WideIndexOfByteOffset(std::string_view text, int byteOffset) {
-    const auto limit = static_cast<std::size_t>(std::clamp(byteOffset, 0, static_cast<int>(text.size())));
-    std::size_t end = 0;
-    while (end < limit) {
-        const bool pair = IsDBCSLeadByteEx(kTextCodePage, static_cast<BYTE>(text[end])) && end + 1 < text.size();
-        const std::size_t step = pair ? 2 : 1;
-        if (end + step > limit) break;
-        end += step;
-    }
-    return static_cast<int>(WideFromText(text.substr(0, end)).size());
-}
-
 }  // namespace morvane::ui

@@ -28,9 +28,4 @@ std::size_t UnitOfByteOffset(std::u16string_view units, std::string_view convert
 std::wstring WideFromUtf8(std::string_view utf8);
 Text Gbk(std::string_view utf8);
 
-// Byte offset in the Text of a UTF-16 position, and back. A byte offset
-// inside a two-byte character is rounded down to the character's start.
-int ByteOffsetOfWideIndex(std::wstring_view wide, int wideIndex);
-int WideIndexOfByteOffset(std::string_view text, int byteOffset);
-
 }  // namespace morvane::ui
