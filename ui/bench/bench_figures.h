@@ -15,6 +15,7 @@ struct Timing {
 struct Figures {
     Timing paste;  // the whole source pasted into the source box
     Timing typed;  // then one character typed at its end
+    Timing pointed;  // then the mouse moved over the source box (the status counts)
     // Memory the two boxes hold, and the characters they hold.
     std::size_t sourceBytes = 0;
     std::size_t sourceUnits = 0;

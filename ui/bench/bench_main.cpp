@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
             if (kib == sizes.back()) largest.push_back(figures);
         }
     }
+    std::printf("\nA mouse move over the source box at %d KiB (its handler counts the characters before the caret):\n",
+                sizes.back());
+    for (std::size_t i = 0; i < largest.size(); ++i)
+        std::printf("  %-28s %8.1f ms, of which the boxes %.1f ms\n", kBenchModes[i].label, largest[i].pointed.total, largest[i].pointed.boxes);
     std::printf("\nMemory held at %d KiB, in bytes per character held (undo history apart):\n", sizes.back());
     for (std::size_t i = 0; i < largest.size(); ++i) {
         const Figures& f = largest[i];

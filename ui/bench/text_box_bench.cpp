@@ -39,6 +39,7 @@ Figures MeasureTextBoxes(Window& main, const BenchMode& mode, const Text& source
     Figures figures;
     figures.paste = Timed(main, [&] { SendMessageW(box, WM_PASTE, 0, 0); });
     figures.typed = Timed(main, [&] { SendMessageW(box, WM_CHAR, static_cast<WPARAM>(mode.typed), 0); });
+    figures.pointed = Timed(main, [&] { SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); });
     figures.resultShown = !main["编辑框2"].text().empty();
     TextBox* sourceBox = TextBox::From(box);
     TextBox* resultBox = TextBox::From(main["编辑框2"].hwnd());
