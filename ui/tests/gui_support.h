@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "ui/toolkit/window.h"
 
@@ -21,12 +23,30 @@ void Focus(Window& window, Control& control);
 // Presses the keys in order and releases them in reverse (real input).
 void PressKeys(std::initializer_list<WORD> keys);
 
+// Presses the keys through the X server, as a user's keyboard does under
+// Wine, e.g. "ctrl+Tab Escape"; the keys go to the window under the mouse.
+// False where there is no X server to ask (not under Wine, or no xdotool).
+bool PressKeysThroughX(const char* keys);
+
 // Real mouse input at client coordinates of a control.
 void MoveMouse(HWND control, POINT client);
 void DragMouse(HWND control, POINT fromClient, POINT toClient);
+// A real left click at a point of the screen.
+void ClickScreen(POINT screen);
 
 // A control's rectangle in its parent's client area.
 RECT PlaceInParent(HWND control);
+
+// What the screen shows of a part of a window's client area, row by row, as
+// 0x00RRGGBB values; nothing is repainted first.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> values;
+    std::uint32_t at(int x, int y) const { return values[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Pixels&) const = default;
+};
+Pixels CapturePixels(HWND window, RECT clientPart);
 
 // The window has this title, this outer size centred on the screen, a fixed
 // frame with a system menu and minimise box but no maximise box, and no menu.

@@ -72,6 +72,16 @@ void DiscardTranslatedCharacter(HWND control) {
     }
 }
 
+// A letter pressed with Ctrl types a control character (Ctrl+A: 01); with
+// AltGr, which is Ctrl and Alt together, some layouts type a real letter
+// instead, and that one stays.
+void DiscardTranslatedControlCharacter(HWND control) {
+    MSG message;
+    if (PeekMessageW(&message, control, WM_CHAR, WM_CHAR, PM_NOREMOVE) && message.wParam < L' ') {
+        PeekMessageW(&message, control, WM_CHAR, WM_CHAR, PM_REMOVE);
+    }
+}
+
 }  // namespace
 
 Control::Control(Window& owner, const ControlRow& row, int id) : owner_(owner), row_(row), id_(id) {}
@@ -284,8 +294,12 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 }
             }
             // Some systems' edit controls select everything on Ctrl+A by
-            // themselves, Shift or not; selecting is left to the key handlers.
-            if (row_.kind == ControlKind::EditBox && wParam == 'A' && GetKeyState(VK_CONTROL) < 0) return 0;
+            // themselves, Shift or not, some on the character it types;
+            // selecting is left to the key handlers.
+            if (row_.kind == ControlKind::EditBox && wParam == 'A' && GetKeyState(VK_CONTROL) < 0) {
+                DiscardTranslatedControlCharacter(hwnd);
+                return 0;
+            }
             break;
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP: {
