@@ -157,6 +157,25 @@ Pixels CapturePixels(HWND window, RECT part) {
     return pixels;
 }
 
+ScopedDpi::ScopedDpi(HWND window, UINT dpi) : window_(window) {
+    GetWindowRect(window, &before_);
+    RECT topLeft{0, 0, before_.right - before_.left, before_.bottom - before_.top};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&topLeft));
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+    PumpFor(50);
+}
+
+ScopedDpi::~ScopedDpi() {
+    SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before_));
+    PumpFor(50);
+}
+
+POINT ScreenPointOf(HWND control, POINT client) {
+    ClientToScreen(control, &client);
+    return client;
+}
+
 void ExpectFixedCentredFrame(HWND window, const wchar_t* title, int width, int height) {
     wchar_t text[64] = {};
     GetWindowTextW(window, text, 64);

@@ -48,6 +48,24 @@ struct Pixels {
 };
 Pixels CapturePixels(HWND window, RECT clientPart);
 
+// Gives a window another DPI, as moving it to another monitor does, and puts
+// it at the top left of the screen above the other windows, so that every
+// part of it can be clicked; the DPI and the place it had come back at the end.
+class ScopedDpi {
+public:
+    ScopedDpi(HWND window, UINT dpi);
+    ~ScopedDpi();
+    ScopedDpi(const ScopedDpi&) = delete;
+    ScopedDpi& operator=(const ScopedDpi&) = delete;
+
+private:
+    HWND window_;
+    RECT before_;
+};
+
+// A point of a control (client coordinates) on the screen.
+POINT ScreenPointOf(HWND control, POINT client);
+
 // The window has this title, this outer size centred on the screen, a fixed
 // frame with a system menu and minimise box but no maximise box, and no menu.
 void ExpectFixedCentredFrame(HWND window, const wchar_t* title, int width, int height);

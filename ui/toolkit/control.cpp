@@ -10,6 +10,7 @@
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/edit_timing.h"
+#include "ui/toolkit/mark_region.h"
 #include "ui/toolkit/window.h"
 
 namespace morvane::ui {
@@ -31,12 +32,13 @@ NativeKind NativeKindOf(const ControlRow& row) {
                     static_cast<DWORD>(WS_TABSTOP | ES_LEFT |
                                        (s.multiLine ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL : ES_AUTOHSCROLL)),
                     WS_EX_CLIENTEDGE};
+        // Buttons overlap in places: each draws only where no earlier one lies.
         case ControlKind::Button:
-            return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0};
+            return {L"BUTTON", WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON | BS_MULTILINE, 0};
         case ControlKind::CheckBox:
-            return {L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0};
+            return {L"BUTTON", WS_TABSTOP | WS_CLIPSIBLINGS | BS_CHECKBOX, 0};
         case ControlKind::RadioButton:
-            return {L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0};
+            return {L"BUTTON", WS_TABSTOP | WS_CLIPSIBLINGS | BS_RADIOBUTTON, 0};
         case ControlKind::Label: {
             DWORD style = SS_NOPREFIX;
             if (s.align == HorizontalAlign::Centre) {
@@ -62,6 +64,8 @@ int CurrentModifiers() {
     if (GetKeyState(VK_MENU) < 0) modifiers |= kAlt;
     return modifiers;
 }
+
+bool IsMarkButton(ControlKind kind) { return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton; }
 
 // TranslateMessage has already posted the character of a key press by the
 // time the key reaches the control; a swallowed key must not type it.
@@ -126,6 +130,7 @@ void Control::applyDpi(UINT dpi) {
     }
     MoveWindow(hwnd_, ScaleForDpi(place.left, dpi), ScaleForDpi(place.top, dpi), ScaleForDpi(place.width, dpi),
                ScaleForDpi(place.height, dpi), TRUE);
+    if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
 }
 
 std::wstring Control::wideText() const {
@@ -152,6 +157,7 @@ void Control::setText(std::string_view text) {
     setWideText(wide);
     --quietWrites_;
     if (row_.kind == ControlKind::Label) redrawBehindLabel();
+    if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
     if (row_.kind == ControlKind::EditBox) raiseTextChanged();
 }
 
