@@ -10,6 +10,7 @@
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/edit_timing.h"
+#include "ui/toolkit/label_fit.h"
 #include "ui/toolkit/mark_region.h"
 #include "ui/toolkit/window.h"
 
@@ -63,6 +64,26 @@ int CurrentModifiers() {
     if (GetKeyState(VK_SHIFT) < 0) modifiers |= kShift;
     if (GetKeyState(VK_MENU) < 0) modifiers |= kAlt;
     return modifiers;
+}
+
+RECT ScaledPlace(const Rect96& place, UINT dpi) {
+    const int left = ScaleForDpi(place.left, dpi);
+    const int top = ScaleForDpi(place.top, dpi);
+    return {left, top, left + ScaleForDpi(place.width, dpi), top + ScaleForDpi(place.height, dpi)};
+}
+
+// A centred single-line label may spread over the room its table leaves free
+// beside it; what is beside it comes from the table, whatever was built first.
+void FitLabelToItsText(Window& owner, const Control& label, UINT dpi) {
+    const Settings& settings = label.row().settings;
+    if (settings.align != HorizontalAlign::Centre || settings.wordWrap) return;
+    std::vector<RECT> others;
+    for (const auto& other : owner.controls()) {
+        const ControlRow& row = other->row();
+        if (row.kind == ControlKind::Label || row.settings.hidden || row.place.width <= 0) continue;
+        others.push_back(ScaledPlace(row.place, dpi));
+    }
+    FitCentredLabel(label.hwnd(), owner.fontFor(settings.font), ScaledPlace(label.row().place, dpi), others);
 }
 
 bool IsMarkButton(ControlKind kind) { return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton; }
@@ -131,6 +152,7 @@ void Control::applyDpi(UINT dpi) {
     MoveWindow(hwnd_, ScaleForDpi(place.left, dpi), ScaleForDpi(place.top, dpi), ScaleForDpi(place.width, dpi),
                ScaleForDpi(place.height, dpi), TRUE);
     if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
+    if (row_.kind == ControlKind::Label) FitLabelToItsText(owner_, *this, dpi);
 }
 
 std::wstring Control::wideText() const {
@@ -156,7 +178,11 @@ void Control::setText(std::string_view text) {
     ++quietWrites_;
     setWideText(wide);
     --quietWrites_;
-    if (row_.kind == ControlKind::Label) redrawBehindLabel();
+    if (row_.kind == ControlKind::Label) {
+        redrawBehindLabel();  // where the old text stood
+        FitLabelToItsText(owner_, *this, owner_.dpi());
+        redrawBehindLabel();  // where the new one stands
+    }
     if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
     if (row_.kind == ControlKind::EditBox) raiseTextChanged();
 }
