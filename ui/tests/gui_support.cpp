@@ -55,6 +55,8 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds) 
 }
 
 void Focus(Window& window, Control& control) {
+    // Without a window manager, activating a window does not raise it.
+    SetWindowPos(window.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(window.hwnd());
     SetActiveWindow(window.hwnd());
     SetFocus(control.hwnd());
