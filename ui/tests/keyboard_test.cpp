@@ -257,8 +257,9 @@ TEST_F(Keyboard, CtrlAWithOtherModifiersNeitherSelectsNorTypes) {
         Focus(windowOf(box), control);
         control.setSelectionStart(2);
         CharacterSpy spy(control.hwnd());
-        if (!PressKeysThroughX("ctrl+shift+a")) continue;
-        PumpFor(100);
+        // End after it shows when the keys have been handled.
+        if (!PressKeysThroughX("ctrl+shift+a End")) continue;
+        EXPECT_TRUE(PumpUntil([&] { return control.selectionStart() == 5; })) << box.name;
         EXPECT_EQ(control.selectionLength(), 0) << box.name;
         EXPECT_EQ(control.text(), "8B 45") << box.name;
         EXPECT_EQ(spy.characters, std::vector<WPARAM>{}) << box.name;
