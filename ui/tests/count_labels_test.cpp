@@ -90,7 +90,8 @@ TEST_F(CountLabels, ShowTheWholeNumberCentredBesideTheBox) {
                 ASSERT_EQ(label.text(), number) << count.label;
                 const Pixels shown = CapturePixels(window->hwnd(), strip);
                 const Ink ink = InkBetween(bare, shown);
-                const std::string where = number + " in " + std::string(count.label) + " at " + std::to_string(dpi) + " dpi";
+                const std::string where =
+                    number + " in " + std::string(count.label) + " at " + std::to_string(dpi) + " dpi";
 
                 ASSERT_GE(ink.first, 0) << where;
                 // Whole: as wide as the number in the label's font, side bearings aside.

@@ -212,6 +212,19 @@ TEST_F(Keyboard, CtrlTabTypesATabIntoEveryBox) {
     }
 }
 
+TEST_F(Keyboard, ArrowsMoveBetweenTheRadioButtonsWithoutChoosing) {
+    Focus(*window, at("单选框_文本到Ascii"));
+    PressKeys({VK_RIGHT});
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("单选框_文本到Unicode").hwnd(); }));
+    PressKeys({VK_UP});
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("单选框_文本到Ascii").hwnd(); }));
+    PressKeys({VK_UP});  // round to the last one
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("单选框_Unicode到Ascii").hwnd(); }));
+    for (std::string_view radio : kModeRadios) EXPECT_EQ(at(radio).checked(), 0) << radio;
+    PressKeys({VK_SPACE});
+    EXPECT_TRUE(PumpUntil([&] { return at("单选框_Unicode到Ascii").checked() == 1; }));
+}
+
 TEST_F(Keyboard, EnterPressesTheFocusedButton) {
     source().setText("ABCD");
     Focus(*window, at("按钮_原文22分开"));

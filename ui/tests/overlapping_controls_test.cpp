@@ -116,7 +116,8 @@ TEST_F(OverlappingControls, ClicksOnEveryVisiblePartOfClearReachIt) {
             EXPECT_EQ(at("选择框_结果22分开").checked(), 0)
                 << point.x << "," << point.y << (PtInRect(&pair, inParent) ? " (in the pair option's rectangle)" : "");
         }
-        ASSERT_TRUE(PtInRect(&pair, POINT{clear.left + 2, clear.bottom - 3})) << "the corner lies under the pair option";
+        ASSERT_TRUE(PtInRect(&pair, POINT{clear.left + 2, clear.bottom - 3}))
+            << "the lower left corner lies under the pair option";
 
         // The pair option itself still answers on its mark and its caption.
         ClickIn("选择框_结果22分开", {6, MiddleRow("选择框_结果22分开")});

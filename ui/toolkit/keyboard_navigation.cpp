@@ -49,8 +49,13 @@ Control* ControlWithFocus(Window& window) {
     return nullptr;
 }
 
-void MoveFocus(Window& window, bool backwards) {
-    const std::vector<Control*> order = TabOrder(window);
+// To the next (or previous) control of the order, round at the ends; only
+// among radio buttons when asked.
+void MoveFocus(Window& window, bool backwards, bool radioButtonsOnly = false) {
+    std::vector<Control*> order = TabOrder(window);
+    if (radioButtonsOnly) {
+        std::erase_if(order, [](const Control* control) { return control->kind() != ControlKind::RadioButton; });
+    }
     if (order.empty()) return;
     const auto current = std::find(order.begin(), order.end(), ControlWithFocus(window));
     std::size_t next = backwards ? order.size() - 1 : 0;
@@ -79,6 +84,15 @@ bool HandleTab(Window& window, const MSG& message) {
         return true;
     }
     MoveFocus(window, GetKeyState(VK_SHIFT) < 0);
+    return true;
+}
+
+// The arrow keys move between the radio buttons, as in a dialog; choosing
+// one is left to Space or a click.
+bool MoveAmongRadioButtons(Window& window, WPARAM key) {
+    Control* focused = ControlWithFocus(window);
+    if (!focused || focused->kind() != ControlKind::RadioButton) return false;
+    MoveFocus(window, key == VK_LEFT || key == VK_UP, true);
     return true;
 }
 
@@ -122,6 +136,9 @@ bool HandleNavigationKey(Window& window, const MSG& message) {
         case WM_KEYDOWN:
             if (message.wParam == VK_TAB) return HandleTab(window, message);
             if (message.wParam == VK_RETURN) return PressFocusedButton(window);
+            if (message.wParam >= VK_LEFT && message.wParam <= VK_DOWN) {
+                return MoveAmongRadioButtons(window, message.wParam);
+            }
             return message.wParam == VK_ESCAPE;
         case WM_KEYUP:
             return message.wParam == VK_ESCAPE;

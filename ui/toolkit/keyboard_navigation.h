@@ -1,7 +1,8 @@
 // The keys that move between the controls of a window, handled by the message
 // loop itself so that no control can turn them into something else: Tab and
 // Shift+Tab move the focus, Ctrl+Tab types a tab into an edit box, Enter
-// presses the focused button, and Esc does nothing at all.
+// presses the focused button, the arrow keys move between radio buttons, and
+// Esc does nothing at all.
 #pragma once
 
 #include <windows.h>
