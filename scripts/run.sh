@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the 64-bit program and runs it under Wine on the current display.
-# With no display it runs it on a virtual one instead, saves a screenshot of
-# the main window as build/screenshot-main.png and closes the program.
+# With no display it runs it on a virtual one instead, saves screenshots of the
+# main window and the comparison window as build/screenshot-main.png and
+# build/screenshot-compare.png, and closes the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,11 +20,6 @@ fi
 export MORVANE_WINEPREFIX=$root/build/screenshot-wineprefix
 scripts/wine-run.sh reg add 'HKCU\Software\Wine\AppDefaults\Morvane.exe\X11 Driver' \
   /v Managed /t REG_SZ /d N /f >/dev/null
-# The caption buttons Wine draws itself use this font.
-fonts=$MORVANE_WINEPREFIX/drive_c/windows/Fonts
-if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
-  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-fi
 
 fifo=$(mktemp -u); mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
@@ -40,20 +36,41 @@ export DISPLAY=":$display"
 
 scripts/wine-run.sh "$program" &
 program_pid=$!
-window=""
-for _ in $(seq 150); do
-  window=$(xdotool search --name 'Morvane  by Ziltro' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
+find_window() {
+  local found=""
+  for _ in $(seq 150); do
+    found=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
+}
+screenshot() {
+  local window=$1 shot=$2
+  sleep 1  # let it finish painting
+  import -window root "$shot.tmp.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  convert "$shot.tmp.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
+  rm -f "$shot.tmp.png"
+}
+
+window=$(find_window 'Morvane  by Ziltro')
 [ -n "$window" ] || { echo "run: the main window did not appear" >&2; exit 1; }
-sleep 1  # let it finish painting
-shot=build/screenshot-main.png
-import -window root "$shot.tmp.png"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-convert "$shot.tmp.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
-rm -f "$shot.tmp.png"
-echo "Screenshot of the main window: $root/$shot"
+screenshot "$window" build/screenshot-main.png
+echo "Screenshot of the main window: $root/build/screenshot-main.png"
+
+# Open the comparison window as a keyboard user would: from the fresh window
+# Shift+Tab goes to the last control, 对比特征码, and Space presses it. The
+# keys go to the window under the mouse.
+xdotool mousemove --window "$window" 40 40 key shift+Tab space >/dev/null 2>&1 || true
+compare=$(find_window '对比特征码')
+if [ -n "$compare" ]; then
+  screenshot "$compare" build/screenshot-compare.png
+  echo "Screenshot of the comparison window: $root/build/screenshot-compare.png"
+  xdotool windowactivate "$compare" key alt+F4 >/dev/null 2>&1 || true
+else
+  echo "run: the comparison window did not appear" >&2
+fi
 
 # Close it as a user would; the wrapper then stops Wine.
 xdotool windowactivate "$window" key alt+F4 >/dev/null 2>&1 || true

@@ -34,11 +34,34 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${MORVANE_VIRTUAL_DISPLAY:-}" ]; then
   export DISPLAY=":$n"
 fi
 
+# What the program's windows need of the prefix, so that every Chinese caption
+# shows its characters. Idempotent.
+prefix_settings() {
+  local replacements='HKCU\Software\Wine\Fonts\Replacements'
+  # The program's captions ask for "微软雅黑": the packaged CJK font draws them.
+  "$wine" reg add "$replacements" /v '微软雅黑' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  # Wine draws its own frames and title bars in the system font "MS Shell Dlg",
+  # which stands for Tahoma; no Tahoma is installed, so without this the titles
+  # fall back to a font without Chinese and "对比特征码" shows as boxes.
+  "$wine" reg add "$replacements" /v 'Tahoma' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  # The caption buttons Wine draws itself use Marlett.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
+  "$wineserver" -w
+}
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >/dev/null 2>&1
-  # Chinese captions use "微软雅黑"; draw them with the packaged CJK font.
-  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '微软雅黑' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
   "$wineserver" -w
+fi
+# A prefix is made once but its settings follow this script: they are applied
+# again, to new and old prefixes alike, whenever they differ from the ones it got.
+settings=$(declare -f prefix_settings | sha256sum | cut -d' ' -f1)
+if [ "$(cat "$WINEPREFIX/.morvane-settings" 2>/dev/null)" != "$settings" ]; then
+  prefix_settings
+  echo "$settings" >"$WINEPREFIX/.morvane-settings"
 fi
 
 "$wine" "$@"

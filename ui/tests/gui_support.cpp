@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ui/toolkit/application.h"
@@ -14,14 +15,22 @@ void SendAll(std::vector<INPUT>& inputs) {
     PumpFor(60);
 }
 
-INPUT MouseInput(HWND control, POINT client, DWORD flags) {
-    ClientToScreen(control, &client);
+INPUT ScreenMouseInput(POINT screen, DWORD flags) {
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(client.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(client.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
     input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
     return input;
+}
+
+INPUT MouseInput(HWND control, POINT client, DWORD flags) {
+    ClientToScreen(control, &client);
+    return ScreenMouseInput(client, flags);
+}
+
+bool RunningUnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 }  // namespace
@@ -46,6 +55,8 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds) 
 }
 
 void Focus(Window& window, Control& control) {
+    // Without a window manager, activating a window does not raise it.
+    SetWindowPos(window.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(window.hwnd());
     SetActiveWindow(window.hwnd());
     SetFocus(control.hwnd());
@@ -113,6 +124,33 @@ void MoveMouse(HWND control, POINT client) {
     SendAll(inputs);
 }
 
+void ClickScreen(POINT screen) {
+    std::vector<INPUT> inputs{ScreenMouseInput(screen, MOUSEEVENTF_MOVE)};
+    SendAll(inputs);
+    inputs = {ScreenMouseInput(screen, MOUSEEVENTF_LEFTDOWN), ScreenMouseInput(screen, MOUSEEVENTF_LEFTUP)};
+    SendAll(inputs);
+}
+
+bool PressKeysThroughX(const char* keys) {
+    static const wchar_t kShell[] = L"Z:\\bin\\sh";
+    if (!RunningUnderWine() || GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") == INVALID_FILE_ATTRIBUTES) return false;
+    std::wstring command = L"/bin/sh -c \"xdotool key --delay 40 ";
+    for (const char* key = keys; *key; ++key) command += static_cast<wchar_t>(*key);
+    command += L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(kShell, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    // Wine hands out no handle to wait on for a program of the host; the keys
+    // arrive in the time it takes to start it and press them.
+    if (process.hProcess) CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+    PumpFor(400);
+    return true;
+}
+
 void DragMouse(HWND control, POINT fromClient, POINT toClient) {
     std::vector<INPUT> inputs{MouseInput(control, fromClient, MOUSEEVENTF_MOVE),
                               MouseInput(control, fromClient, MOUSEEVENTF_LEFTDOWN)};
@@ -128,6 +166,54 @@ RECT PlaceInParent(HWND control) {
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+Pixels CapturePixels(HWND window, RECT part) {
+    Pixels pixels;
+    pixels.width = part.right - part.left;
+    pixels.height = part.bottom - part.top;
+    if (pixels.width <= 0 || pixels.height <= 0) return pixels;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, part.left, part.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.values.assign(first, first + pixels.width * pixels.height);
+    for (std::uint32_t& value : pixels.values) value &= 0xFFFFFF;
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+ScopedDpi::ScopedDpi(HWND window, UINT dpi) : window_(window) {
+    GetWindowRect(window, &before_);
+    RECT topLeft{0, 0, before_.right - before_.left, before_.bottom - before_.top};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&topLeft));
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+    PumpFor(50);
+}
+
+ScopedDpi::~ScopedDpi() {
+    SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before_));
+    PumpFor(50);
+}
+
+POINT ScreenPointOf(HWND control, POINT client) {
+    ClientToScreen(control, &client);
+    return client;
 }
 
 void ExpectFixedCentredFrame(HWND window, const wchar_t* title, int width, int height) {

@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "ui/toolkit/window.h"
 
@@ -24,6 +26,10 @@ void PressKeys(std::initializer_list<WORD> keys);
 
 // Types UTF-16 units as real input, the way input methods deliver text.
 void TypeUnits(std::u16string_view units);
+// Presses the keys through the X server, as a user's keyboard does under
+// Wine, e.g. "ctrl+Tab Escape"; the keys go to the window under the mouse.
+// False where there is no X server to ask (not under Wine, or no xdotool).
+bool PressKeysThroughX(const char* keys);
 
 // Real mouse input at client coordinates of a control.
 void MoveMouse(HWND control, POINT client);
@@ -33,9 +39,40 @@ void RightClickMouse(HWND control, POINT client);
 // A point in the left quarter of the character at index in a text box, where
 // a click puts the caret before it (from EM_POSFROMCHAR).
 POINT PointOfCharacter(HWND box, int index);
+// A real left click at a point of the screen.
+void ClickScreen(POINT screen);
 
 // A control's rectangle in its parent's client area.
 RECT PlaceInParent(HWND control);
+
+// What the screen shows of a part of a window's client area, row by row, as
+// 0x00RRGGBB values; nothing is repainted first.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> values;
+    std::uint32_t at(int x, int y) const { return values[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Pixels&) const = default;
+};
+Pixels CapturePixels(HWND window, RECT clientPart);
+
+// Gives a window another DPI, as moving it to another monitor does, and puts
+// it at the top left of the screen above the other windows, so that every
+// part of it can be clicked; the DPI and the place it had come back at the end.
+class ScopedDpi {
+public:
+    ScopedDpi(HWND window, UINT dpi);
+    ~ScopedDpi();
+    ScopedDpi(const ScopedDpi&) = delete;
+    ScopedDpi& operator=(const ScopedDpi&) = delete;
+
+private:
+    HWND window_;
+    RECT before_;
+};
+
+// A point of a control (client coordinates) on the screen.
+POINT ScreenPointOf(HWND control, POINT client);
 
 // The window has this title, this outer size centred on the screen, a fixed
 // frame with a system menu and minimise box but no maximise box, and no menu.

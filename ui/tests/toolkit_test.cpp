@@ -228,7 +228,7 @@ TEST_F(Toolkit, KeyEventsCarryTheModifierState) {
     EXPECT_EQ(box().text(), "");
 }
 
-TEST_F(Toolkit, TabMovesTheFocusInTableOrder) {
+TEST_F(Toolkit, TabAndShiftTabMoveTheFocusToTheNextAndPreviousControl) {
     Focus(*window, (*window)["按钮_甲"]);
     PressKeys({VK_TAB});
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == (*window)["选择框_甲"].hwnd(); }));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/toolkit/keyboard_navigation.h"
 #include "ui/toolkit/window.h"
 
 namespace morvane::ui {
@@ -31,18 +32,21 @@ void ReleaseClosedWindows() {
     if (State().handlerDepth == 0) State().closed.clear();
 }
 
-// Keyboard navigation (Tab between controls, arrows between radio buttons)
-// as in a dialog, for the windows of this toolkit.
-bool HandledAsDialogKey(MSG& message) {
-    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
-    HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    const auto& open = State().open;
-    const bool ours = std::any_of(open.begin(), open.end(), [&](const auto& window) { return window->hwnd() == root; });
-    return ours && IsDialogMessageW(root, &message) != FALSE;
+// The open window a message belongs to, if any.
+Window* OwnWindowOf(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    for (auto& window : State().open) {
+        if (window->hwnd() == root) return window.get();
+    }
+    return nullptr;
 }
 
 void Dispatch(MSG& message) {
-    if (HandledAsDialogKey(message)) return;
+    if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+        // Looked up before handling: a handler may change the list of windows.
+        if (Window* window = OwnWindowOf(message.hwnd); window && HandleNavigationKey(*window, message)) return;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }

@@ -11,6 +11,8 @@
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
+#include "ui/toolkit/label_fit.h"
+#include "ui/toolkit/mark_region.h"
 #include "ui/toolkit/window.h"
 
 namespace morvane::ui {
@@ -31,12 +33,13 @@ NativeKind NativeKindOf(const ControlRow& row) {
             return {TextBox::kClassName,
                     static_cast<DWORD>(WS_TABSTOP | ES_LEFT | (s.multiLine ? ES_MULTILINE | ES_WANTRETURN : ES_AUTOHSCROLL)),
                     WS_EX_CLIENTEDGE};
+        // Buttons overlap in places: each draws only where no earlier one lies.
         case ControlKind::Button:
-            return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0};
+            return {L"BUTTON", WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON | BS_MULTILINE, 0};
         case ControlKind::CheckBox:
-            return {L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0};
+            return {L"BUTTON", WS_TABSTOP | WS_CLIPSIBLINGS | BS_CHECKBOX, 0};
         case ControlKind::RadioButton:
-            return {L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0};
+            return {L"BUTTON", WS_TABSTOP | WS_CLIPSIBLINGS | BS_RADIOBUTTON, 0};
         case ControlKind::Label: {
             DWORD style = SS_NOPREFIX;
             if (s.align == HorizontalAlign::Centre) {
@@ -63,12 +66,44 @@ int CurrentModifiers() {
     return modifiers;
 }
 
+RECT ScaledPlace(const Rect96& place, UINT dpi) {
+    const int left = ScaleForDpi(place.left, dpi);
+    const int top = ScaleForDpi(place.top, dpi);
+    return {left, top, left + ScaleForDpi(place.width, dpi), top + ScaleForDpi(place.height, dpi)};
+}
+
+// A centred single-line label may spread over the room its table leaves free
+// beside it; what is beside it comes from the table, whatever was built first.
+void FitLabelToItsText(Window& owner, const Control& label, UINT dpi) {
+    const Settings& settings = label.row().settings;
+    if (settings.align != HorizontalAlign::Centre || settings.wordWrap) return;
+    std::vector<RECT> others;
+    for (const auto& other : owner.controls()) {
+        const ControlRow& row = other->row();
+        if (row.kind == ControlKind::Label || row.settings.hidden || row.place.width <= 0) continue;
+        others.push_back(ScaledPlace(row.place, dpi));
+    }
+    FitCentredLabel(label.hwnd(), owner.fontFor(settings.font), ScaledPlace(label.row().place, dpi), others);
+}
+
+bool IsMarkButton(ControlKind kind) { return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton; }
+
 // TranslateMessage has already posted the character of a key press by the
 // time the key reaches the control; a swallowed key must not type it.
 void DiscardTranslatedCharacter(HWND control) {
     MSG message;
     if (!PeekMessageW(&message, control, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) {
         PeekMessageW(&message, control, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE);
+    }
+}
+
+// A letter pressed with Ctrl types a control character (Ctrl+A: 01); with
+// AltGr, which is Ctrl and Alt together, some layouts type a real letter
+// instead, and that one stays.
+void DiscardTranslatedControlCharacter(HWND control) {
+    MSG message;
+    if (PeekMessageW(&message, control, WM_CHAR, WM_CHAR, PM_NOREMOVE) && message.wParam < L' ') {
+        PeekMessageW(&message, control, WM_CHAR, WM_CHAR, PM_REMOVE);
     }
 }
 
@@ -115,6 +150,8 @@ void Control::applyDpi(UINT dpi) {
     }
     MoveWindow(hwnd_, ScaleForDpi(place.left, dpi), ScaleForDpi(place.top, dpi), ScaleForDpi(place.width, dpi),
                ScaleForDpi(place.height, dpi), TRUE);
+    if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
+    if (row_.kind == ControlKind::Label) FitLabelToItsText(owner_, *this, dpi);
 }
 
 std::wstring Control::wideText() const {
@@ -147,7 +184,12 @@ void Control::setText(std::string_view text) {
         return;
     }
     setWideText(WideFromText(text));
-    if (row_.kind == ControlKind::Label) redrawBehindLabel();
+    if (row_.kind == ControlKind::Label) {
+        redrawBehindLabel();  // where the old text stood
+        FitLabelToItsText(owner_, *this, owner_.dpi());
+        redrawBehindLabel();  // where the new one stands
+    }
+    if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
 }
 
 void Control::append(std::string_view text) {
@@ -274,8 +316,12 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 }
             }
             // Some systems' edit controls select everything on Ctrl+A by
-            // themselves, Shift or not; selecting is left to the key handlers.
-            if (row_.kind == ControlKind::EditBox && wParam == 'A' && GetKeyState(VK_CONTROL) < 0) return 0;
+            // themselves, Shift or not, some on the character it types;
+            // selecting is left to the key handlers.
+            if (row_.kind == ControlKind::EditBox && wParam == 'A' && GetKeyState(VK_CONTROL) < 0) {
+                DiscardTranslatedControlCharacter(hwnd);
+                return 0;
+            }
             break;
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP: {

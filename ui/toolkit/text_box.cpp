@@ -246,9 +246,12 @@ bool TextBox::onKeyDown(WPARAM key) {
             if (model_.multiLine()) changed(model_.type(u"\r\n"));
             return true;
         case VK_TAB:
-            if (ctrl && model_.multiLine()) {
-                changed(model_.type(u"\t"));
-            } else {
+            // Ctrl+Tab types its tab as a character (the window's key routing
+            // queues it); a plain Tab that reaches the box moves on, and the
+            // character it queued must not type a tab behind it.
+            if (!ctrl) {
+                MSG queued;
+                PeekMessageW(&queued, hwnd_, WM_CHAR, WM_CHAR, PM_REMOVE);
                 moveFocus(shift);
             }
             return true;
@@ -278,16 +281,17 @@ bool TextBox::onKeyDown(WPARAM key) {
         case 'Y':
             redo();
             return true;
-        case 'A':
-            if (!shift) selectAll();
-            return true;
         default:
             return false;
     }
 }
 
 void TextBox::onCharacter(char16_t unit) {
-    if (unit < 0x20 || unit == 0x7F) return;  // control characters come as keys
+    if (unit == u'\t' && model_.multiLine()) {
+        changed(model_.type(u"\t"));
+        return;
+    }
+    if (unit < 0x20 || unit == 0x7F) return;  // other control characters come as keys
     if (IsHighSurrogate(unit)) {
         pendingHighSurrogate_ = unit;  // the character's second half follows
         return;

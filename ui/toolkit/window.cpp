@@ -10,6 +10,7 @@
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
+#include "ui/toolkit/keyboard_navigation.h"
 
 namespace morvane::ui {
 namespace {
@@ -221,7 +222,10 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                         break;
                     case ControlKind::RadioButton:
                         // A radio button reports the second click of a double click on its own.
-                        if (code == BN_CLICKED || code == BN_DOUBLECLICKED) control->onClicked();
+                        // Some systems also report a click when Tab merely brings the focus to it.
+                        if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && !MovingFocusByKeyboard()) {
+                            control->onClicked();
+                        }
                         break;
                     default:
                         break;
