@@ -190,19 +190,19 @@ Mapping MapImage(std::span<const std::uint8_t> image, std::uintptr_t resolver, s
 template <class Format>
 bool ApplyRelocations(const ByteWindow& mapping, pe::DataDirectory directory, std::uint64_t preferredBase) {
     const std::uint64_t delta = mapping.Address(0) - preferredBase;
-    std::uint64_t offset = directory.VirtualAddress;
-    for (;;) {
-        // The walk ends at a block whose address is 0, which must lie inside.
-        const auto block = mapping.Read<pe::BaseRelocationBlock>(offset);
-        if (!block) return false;
-        if (block->VirtualAddress == 0) return true;
-        if (block->SizeOfBlock < sizeof(pe::BaseRelocationBlock) || !mapping.Contains(offset, block->SizeOfBlock))
-            return false;
-        const std::uint64_t entryCount = (block->SizeOfBlock - sizeof(pe::BaseRelocationBlock)) / 2;
+    if (!mapping.Contains(directory.VirtualAddress, directory.Size)) return false;
+    const std::uint64_t end = std::uint64_t{directory.VirtualAddress} + directory.Size;
+    for (std::uint64_t offset = directory.VirtualAddress; offset != end;) {
+        // Every block, its header included, lies wholly inside the directory.
+        if (end - offset < sizeof(pe::BaseRelocationBlock)) return false;
+        const auto block = *mapping.Read<pe::BaseRelocationBlock>(offset);
+        if (block.VirtualAddress == 0) return true;
+        if (block.SizeOfBlock < sizeof(pe::BaseRelocationBlock) || block.SizeOfBlock > end - offset) return false;
+        const std::uint64_t entryCount = (block.SizeOfBlock - sizeof(pe::BaseRelocationBlock)) / 2;
         for (std::uint64_t i = 0; i < entryCount; ++i) {
             const auto entry = *mapping.Read<std::uint16_t>(offset + sizeof(pe::BaseRelocationBlock) + 2 * i);
             const unsigned type = entry >> 12;
-            const std::uint64_t target = std::uint64_t{block->VirtualAddress} + (entry & 0x0FFF);
+            const std::uint64_t target = std::uint64_t{block.VirtualAddress} + (entry & 0x0FFF);
             if (type == pe::kRelocationHighLow) {
                 const auto value = mapping.Read<std::uint32_t>(target);
                 if (!value) return false;
@@ -213,8 +213,9 @@ bool ApplyRelocations(const ByteWindow& mapping, pe::DataDirectory directory, st
                 mapping.Write(target, *value + delta);
             }
         }
-        offset += block->SizeOfBlock;
+        offset += block.SizeOfBlock;
     }
+    return true;
 }
 
 template <class Format>

@@ -61,6 +61,10 @@ struct Malformation {
     Refused when;
 };
 
+std::uint32_t FirstRelocationBlockSize(ByteSet& i) {
+    return File(i).Get<std::uint32_t>(FirstRelocationBlock(i) + offsetof(pe::BaseRelocationBlock, SizeOfBlock));
+}
+
 const std::vector<Malformation>& Malformations() {
     using R = Refused;
     static const std::vector<Malformation> all = {
@@ -131,6 +135,17 @@ const std::vector<Malformation>& Malformations() {
          R::BeforeReserving},
         {"relocation block under 8 bytes",
          [](ByteSet& i) { File(i).Set<std::uint32_t>(FirstRelocationBlock(i) + 4, 4); }, R::AfterReserving},
+        {"relocation block crossing the directory's end",
+         [](ByteSet& i) {
+             File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory), FirstRelocationBlockSize(i) - 2);
+         },
+         R::AfterReserving},
+        {"relocation directory shorter than a block header",
+         [](ByteSet& i) { File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory), 4); },
+         R::AfterReserving},
+        {"relocation directory reaching past the mapping",
+         [](ByteSet& i) { File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory), kFarAway); },
+         R::AfterReserving},
         {"relocation block past the mapping",
          [](ByteSet& i) { File(i).Set<std::uint32_t>(FirstRelocationBlock(i) + 4, kFarAway); }, R::AfterReserving},
         {"relocation target outside",
