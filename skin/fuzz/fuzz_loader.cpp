@@ -1,19 +1,23 @@
 // Maps arbitrary bytes as a module image in both layouts, looks exports up and
-// unmaps again. Memory comes from guarded regions and every call into the
-// image is stubbed, so fuzzed code never runs; what is checked is that no
-// read or write leaves the image or the mapping and no memory is kept.
+// unmaps again. The image and every mapping end flush against an inaccessible
+// page, and every call into the image is stubbed, so fuzzed code never runs;
+// what is checked is that no read or write leaves the image or the mapping,
+// that the image is only read, and that no memory is kept.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <span>
 
 #include "skin/export_lookup.h"
+#include "skin/fuzz/flush_region.h"
 #include "skin/image_mapping.h"
-#include "skin/tests/executable_memory.h"
 
 namespace {
 
 using namespace morvane;
+using fuzzing::FlushRegion;
 
 constexpr std::uintptr_t kFakeResolver = 0x1234;
 // Far above any image of interest, and small enough that lookups walking a
@@ -22,12 +26,20 @@ constexpr std::size_t kMemoryLimit = std::size_t{1} << 20;
 
 class StubbedSystem final : public SystemServices {
 public:
-    explicit StubbedSystem(bool entrySucceeds) : memory_(kMemoryLimit), entrySucceeds_(entrySucceeds) {}
-    std::size_t RegionCount() const { return memory_.RegionCount(); }
+    explicit StubbedSystem(bool entrySucceeds) : entrySucceeds_(entrySucceeds) {}
+    // Whether anything reserved is still held.
+    bool HoldsAnything() const { return !regions_.empty(); }
 
     // Preferred bases are ignored: fuzzed addresses may lie anywhere in this process.
-    std::uintptr_t ReserveMemory(std::uintptr_t, std::size_t size) override { return memory_.Reserve(0, size); }
-    bool ReleaseMemory(std::uintptr_t address) override { return memory_.Release(address); }
+    std::uintptr_t ReserveMemory(std::uintptr_t, std::size_t size) override {
+        if (size == 0 || size > kMemoryLimit) return 0;
+        auto region = std::make_unique<FlushRegion>(size);
+        if (!region->Valid()) return 0;
+        const auto base = reinterpret_cast<std::uintptr_t>(region->Data());
+        regions_[base] = std::move(region);
+        return base;
+    }
+    bool ReleaseMemory(std::uintptr_t address) override { return regions_.erase(address) == 1; }
     std::uintptr_t OpenLibrary(const char* name) override { return name[0] != '\0' ? 1 : 0; }
     std::uintptr_t ProcedureByName(std::uintptr_t, const char* name) override { return std::strlen(name); }
     std::uintptr_t ProcedureByOrdinal(std::uintptr_t, std::uint16_t ordinal) override { return ordinal; }
@@ -37,7 +49,7 @@ public:
     }
 
 private:
-    testing::ExecutableMemory memory_;
+    std::map<std::uintptr_t, std::unique_ptr<FlushRegion>> regions_;
     bool entrySucceeds_;
 };
 
@@ -53,13 +65,19 @@ void MapLookUpAndUnmap(std::span<const std::uint8_t> image, bool withResolver, b
         // mapping is refused for unmapping and released directly.
         if (!UnmapImage<Format>(mapping, system)) system.ReleaseMemory(mapping.base);
     }
-    if (system.RegionCount() != 0) __builtin_trap();
+    if (system.HoldsAnything()) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> image(data, size);
+    // The loader gets its own read-only copy of the bytes, ending at a guard page.
+    FlushRegion copy(size);
+    if (!copy.Valid()) return 0;
+    if (size != 0) std::memcpy(copy.Data(), data, size);
+    copy.MakeReadOnly();
+    const std::span<const std::uint8_t> image(copy.Data(), size);
+
     const bool withResolver = (size & 1) != 0;
     const bool entrySucceeds = (size & 2) == 0;
     MapLookUpAndUnmap<pe::Pe32Format>(image, withResolver, entrySucceeds);
