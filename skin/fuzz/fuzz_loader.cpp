@@ -2,17 +2,20 @@
 // unmaps again. The image and every mapping end flush against an inaccessible
 // page, and every call into the image is stubbed, so fuzzed code never runs;
 // what is checked is that no read or write leaves the image or the mapping,
-// that the image is only read, and that no memory is kept.
+// that the image is only read, that page access and function tables are asked
+// for inside the mapping only, and that no memory or table is kept.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 
 #include "skin/export_lookup.h"
 #include "skin/fuzz/flush_region.h"
 #include "skin/image_mapping.h"
+#include "skin/page_access_plan.h"
 
 namespace {
 
@@ -27,8 +30,8 @@ constexpr std::size_t kMemoryLimit = std::size_t{1} << 20;
 class StubbedSystem final : public SystemServices {
 public:
     explicit StubbedSystem(bool entrySucceeds) : entrySucceeds_(entrySucceeds) {}
-    // Whether anything reserved is still held.
-    bool HoldsAnything() const { return !regions_.empty(); }
+    // Whether anything reserved or registered is still held.
+    bool HoldsAnything() const { return !regions_.empty() || !tables_.empty(); }
 
     // Preferred bases are ignored: fuzzed addresses may lie anywhere in this process.
     std::uintptr_t ReserveMemory(std::uintptr_t, std::size_t size) override {
@@ -39,7 +42,30 @@ public:
         regions_[base] = std::move(region);
         return base;
     }
-    bool ReleaseMemory(std::uintptr_t address) override { return regions_.erase(address) == 1; }
+    bool ReleaseMemory(std::uintptr_t address) override {
+        const auto region = regions_.find(address);
+        if (region == regions_.end()) return false;
+        // A table the system could still read must be gone before its memory.
+        const auto table = tables_.lower_bound(address);
+        if (table != tables_.end() && *table - address < region->second->Size()) __builtin_trap();
+        regions_.erase(region);
+        return true;
+    }
+    // The pages are counted from the mapping's base, which this memory does
+    // not align to the system's pages; the access itself is not applied.
+    bool ProtectMemory(std::uintptr_t address, std::size_t size, PageAccess) override {
+        const std::uintptr_t base = RegionBase(address, size);
+        if ((address - base) % kPageSize != 0) __builtin_trap();
+        return true;
+    }
+    bool AddFunctionTable(std::uintptr_t table, std::uint32_t count, std::uintptr_t base) override {
+        if (count == 0 || RegionBase(table, std::size_t{count} * sizeof(pe::RuntimeFunction)) != base) __builtin_trap();
+        if (!tables_.insert(table).second) __builtin_trap();
+        return true;
+    }
+    void RemoveFunctionTable(std::uintptr_t table) override {
+        if (tables_.erase(table) != 1) __builtin_trap();
+    }
     std::uintptr_t OpenLibrary(const char* name) override { return name[0] != '\0' ? 1 : 0; }
     std::uintptr_t ProcedureByName(std::uintptr_t, const char* name) override { return std::strlen(name); }
     std::uintptr_t ProcedureByOrdinal(std::uintptr_t, std::uint16_t ordinal) override { return ordinal; }
@@ -49,7 +75,19 @@ public:
     }
 
 private:
+    // The base of the mapping that holds the size bytes at address; traps
+    // when no mapping holds them all.
+    std::uintptr_t RegionBase(std::uintptr_t address, std::size_t size) const {
+        auto region = regions_.upper_bound(address);
+        if (region == regions_.begin()) __builtin_trap();
+        --region;
+        const std::size_t offset = address - region->first;
+        if (offset > region->second->Size() || size > region->second->Size() - offset) __builtin_trap();
+        return region->first;
+    }
+
     std::map<std::uintptr_t, std::unique_ptr<FlushRegion>> regions_;
+    std::set<std::uintptr_t> tables_;
     bool entrySucceeds_;
 };
 
@@ -63,7 +101,7 @@ void MapLookUpAndUnmap(std::span<const std::uint8_t> image, bool withResolver, b
         EntryAddressOf<Format>(mapping);
         // Relocations may have rewritten the headers themselves; then the
         // mapping is refused for unmapping and released directly.
-        if (!UnmapImage<Format>(mapping, system)) system.ReleaseMemory(mapping.base);
+        if (!UnmapImage<Format>(mapping, system)) ReleaseImage(mapping, system);
     }
     if (system.HoldsAnything()) __builtin_trap();
 }

@@ -61,13 +61,26 @@ struct Malformation {
     Refused when;
 };
 
+// Makes .text reach one byte into the page where .data begins.
+void CodeReachingIntoData(ByteSet& i) {
+    const ImageEditor f = File(i);
+    SetSectionField<std::uint32_t>(i, ".text", offsetof(pe::SectionHeader, VirtualSize),
+                                   f.Section(".data").VirtualAddress - f.Section(".text").VirtualAddress + 1);
+}
+
+template <class Change>
+void ChangeCharacteristics(ByteSet& i, const char* section, Change change) {
+    SetSectionField<std::uint32_t>(i, section, offsetof(pe::SectionHeader, Characteristics),
+                                   change(File(i).Section(section).Characteristics));
+}
+
 std::uint32_t FirstRelocationBlockSize(ByteSet& i) {
     return File(i).Get<std::uint32_t>(FirstRelocationBlock(i) + offsetof(pe::BaseRelocationBlock, SizeOfBlock));
 }
 
-const std::vector<Malformation>& Malformations() {
+std::vector<Malformation> AllMalformations() {
     using R = Refused;
-    static const std::vector<Malformation> all = {
+    std::vector<Malformation> all = {
         // The checks, in their order.
         {"no bytes", [](ByteSet& i) { i.clear(); }, R::BeforeReserving},
         {"63 bytes", [](ByteSet& i) { i.resize(63); }, R::BeforeReserving},
@@ -184,7 +197,31 @@ const std::vector<Malformation>& Malformations() {
              File(i).Set<pe::NativeFormat::Thunk>(FirstThunk(i), tail - 2);
          },
          R::AfterReserving},
+        // Pages that would have to be writable and executable at once.
+        {"a section both writable and executable",
+         [](ByteSet& i) { ChangeCharacteristics(i, ".text", [](std::uint32_t c) { return c | pe::kSectionWrite; }); },
+         R::BeforeReserving},
+        {"code sharing a page with writable data", CodeReachingIntoData, R::BeforeReserving},
+        {"entry point on a page that cannot run",
+         [](ByteSet& i) {
+             ChangeCharacteristics(i, ".text",
+                                   [](std::uint32_t c) { return c & ~(pe::kSectionExecute | pe::kSectionCode); });
+         },
+         R::BeforeReserving},
     };
+    if constexpr (pe::NativeFormat::kHasFunctionTable)
+        all.push_back({"function table reaching past the mapping",
+                       [](ByteSet& i) {
+                           const std::uint32_t end = File(i).GetNt<std::uint32_t>(kSizeOfImage);
+                           File(i).SetNt(DirectoryAddressField(pe::kExceptionDirectory),
+                                         pe::DataDirectory{end - 12, 24});
+                       },
+                       R::BeforeReserving});
+    return all;
+}
+
+const std::vector<Malformation>& Malformations() {
+    static const std::vector<Malformation> all = AllMalformations();
     return all;
 }
 
@@ -195,14 +232,14 @@ TEST_F(MalformedImage, IsRefusedWithoutRunningItOrKeepingMemory) {
         SCOPED_TRACE(m.name);
         ByteSet image = MainFixture();
         m.apply(image);
-        system.reservations.clear();
-        system.releases.clear();
+        system.ClearRecords();
 
         EXPECT_FALSE(module.Load(image));
         EXPECT_EQ(module.BaseAddress(), 0u);
         EXPECT_TRUE(system.calls.empty());
         EXPECT_TRUE(HelperEvents().empty());
         EXPECT_TRUE(system.Outstanding().empty());
+        EXPECT_TRUE(system.OutstandingFunctionTables().empty());
         if (m.when == Refused::BeforeReserving) {
             EXPECT_TRUE(system.reservations.empty());
         } else {

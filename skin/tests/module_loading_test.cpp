@@ -56,7 +56,7 @@ TEST_F(Loading, FreeKeepsAMappingThatLostItsSignature) {
         SCOPED_TRACE(ntSignature ? "PE signature" : "MZ signature");
         ASSERT_TRUE(module.Load(MainFixture()));
         const std::uintptr_t base = module.BaseAddress();
-        const ImageEditor mapped = Mapped();
+        const ImageEditor mapped = DamageableMapping();
         const std::size_t signature = ntSignature ? mapped.NtOffset() + kSignature : 0;
         const auto original = mapped.Get<std::uint16_t>(signature);
         mapped.Set<std::uint16_t>(signature, 0x4141);

@@ -119,7 +119,7 @@ TEST_F(Relocation, ElsewhereEveryLayoutMovesEachRelocatedAddressByTheDistance) {
         const std::uint64_t preferred = PreferredBase(image);
         const AddressBlock taken(static_cast<std::uintptr_t>(preferred), file.GetNt<std::uint32_t>(kSizeOfImage));
         ASSERT_TRUE(taken.Held());
-        system.reservations.clear();
+        system.ClearRecords();
 
         ASSERT_TRUE(module.Load(image));
         const std::uintptr_t base = module.BaseAddress();

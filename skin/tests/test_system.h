@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "skin/system_services.h"
@@ -21,6 +23,14 @@ struct ModuleEvent {
 };
 std::vector<ModuleEvent> HelperEvents();
 void ResetHelperEvents();
+
+// Gives a range of a live mapping read, write and execute access again, for
+// tests that damage a loaded module on purpose and still call into it.
+void MakeWritable(std::uintptr_t address, std::size_t size);
+
+// The access the system really gives the page at address, as "r-x", "rw-",
+// "r--", "rwx" and so on; absent when the system does not say.
+std::optional<std::string> ActualAccess(std::uintptr_t address);
 
 // Keeps an address range taken for its lifetime, so nothing can be mapped there.
 class AddressBlock {

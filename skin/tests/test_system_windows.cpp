@@ -31,6 +31,28 @@ void ResetHelperEvents() {
     CallProc(HelperProcedure("ResetEvents"));
 }
 
+void MakeWritable(std::uintptr_t address, std::size_t size) {
+    DWORD previous = 0;
+    VirtualProtect(reinterpret_cast<void*>(address), size, PAGE_EXECUTE_READWRITE, &previous);
+}
+
+std::optional<std::string> ActualAccess(std::uintptr_t address) {
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof info) == 0 || info.State != MEM_COMMIT)
+        return std::nullopt;
+    switch (info.Protect & 0xFF) {
+    case PAGE_NOACCESS: return "---";
+    case PAGE_READONLY: return "r--";
+    case PAGE_READWRITE:
+    case PAGE_WRITECOPY: return "rw-";
+    case PAGE_EXECUTE: return "--x";
+    case PAGE_EXECUTE_READ: return "r-x";
+    case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY: return "rwx";
+    }
+    return std::nullopt;
+}
+
 AddressBlock::AddressBlock(std::uintptr_t address, std::size_t size) : address_(address), size_(size) {
     void* region = VirtualAlloc(reinterpret_cast<void*>(address), size, MEM_RESERVE, PAGE_NOACCESS);
     held_ = region != nullptr && reinterpret_cast<std::uintptr_t>(region) == address;
