@@ -11,5 +11,10 @@ namespace morvane::testing {
 ByteSet MainFixture();
 // The same module with an entry point that reports the call and fails.
 ByteSet FailingFixture();
+#ifdef _WIN32
+// A C++ module with its runtime, exporting ThrowThrough, CleanupCount and
+// ElementAt, which throw and catch exceptions inside it.
+ByteSet ExceptionsFixture();
+#endif
 
 }  // namespace morvane::testing
