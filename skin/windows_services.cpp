@@ -7,9 +7,9 @@ namespace {
 
 DWORD PageProtection(PageAccess access) {
     switch (access) {
-    case PageAccess::ReadOnly: return PAGE_READONLY;
-    case PageAccess::ReadWrite: return PAGE_READWRITE;
-    case PageAccess::ExecuteRead: return PAGE_EXECUTE_READ;
+        case PageAccess::ReadOnly: return PAGE_READONLY;
+        case PageAccess::ReadWrite: return PAGE_READWRITE;
+        case PageAccess::ExecuteRead: return PAGE_EXECUTE_READ;
     }
     return PAGE_NOACCESS;
 }

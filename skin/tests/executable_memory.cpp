@@ -15,9 +15,9 @@ std::size_t PageSize() {
 
 int Protection(PageAccess access) {
     switch (access) {
-    case PageAccess::ReadOnly: return PROT_READ;
-    case PageAccess::ReadWrite: return PROT_READ | PROT_WRITE;
-    case PageAccess::ExecuteRead: return PROT_READ | PROT_EXEC;
+        case PageAccess::ReadOnly: return PROT_READ;
+        case PageAccess::ReadWrite: return PROT_READ | PROT_WRITE;
+        case PageAccess::ExecuteRead: return PROT_READ | PROT_EXEC;
     }
     return PROT_NONE;
 }

@@ -26,7 +26,7 @@ public:
     std::uintptr_t Reserve(std::uintptr_t address, std::size_t size);
     bool Release(std::uintptr_t address);
     // Sets the access of whole pages inside one region, as mprotect does;
-    // false for a range that is not page-aligned or leaves every region.
+    // false for an address that is not page-aligned or a range outside every region.
     bool Protect(std::uintptr_t address, std::size_t size, PageAccess access);
     std::size_t RegionCount() const { return regions_.size(); }
 

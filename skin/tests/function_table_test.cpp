@@ -23,10 +23,9 @@ TEST_F(FunctionTables, AreKnownFromBeforeTheEntryPointRunsUntilTheMemoryIsReleas
     const std::uintptr_t table = base + directory.VirtualAddress;
     if constexpr (kHasFunctionTable) {
         ASSERT_GE(directory.Size, sizeof(pe::RuntimeFunction)) << "the fixture has a function table";
-        EXPECT_EQ(system.addedFunctionTables,
-                  (std::vector<FunctionTable>{{table, directory.Size / 12, base}}));
-        EXPECT_EQ(system.steps, (std::vector<Step>{Step::Reserve, Step::Bind, Step::Protect,
-                                                   Step::AddFunctionTable, Step::Call}));
+        EXPECT_EQ(system.addedFunctionTables, (std::vector<FunctionTable>{{table, directory.Size / 12, base}}));
+        EXPECT_EQ(system.steps,
+                  (std::vector<Step>{Step::Reserve, Step::Bind, Step::Protect, Step::AddFunctionTable, Step::Call}));
     } else {
         EXPECT_TRUE(system.addedFunctionTables.empty());
         EXPECT_EQ(system.steps, (std::vector<Step>{Step::Reserve, Step::Bind, Step::Protect, Step::Call}));
@@ -62,8 +61,8 @@ TEST_F(FunctionTables, ASystemThatRefusesTheTableFailsTheLoadBeforeAnyCodeRuns) 
     EXPECT_TRUE(system.calls.empty());
     EXPECT_TRUE(HelperEvents().empty());
     EXPECT_TRUE(system.Outstanding().empty());
-    EXPECT_EQ(system.steps, (std::vector<Step>{Step::Reserve, Step::Bind, Step::Protect, Step::AddFunctionTable,
-                                               Step::Release}));
+    EXPECT_EQ(system.steps,
+              (std::vector<Step>{Step::Reserve, Step::Bind, Step::Protect, Step::AddFunctionTable, Step::Release}));
 }
 
 // An exception directory and how many entries of it are registered.
@@ -77,7 +76,8 @@ TEST_F(FunctionTables, HoldTheWholeEntriesOfTheExceptionDirectory) {
     if constexpr (!kHasFunctionTable) GTEST_SKIP() << "images of this width carry no function table";
     const std::vector<DirectoryCase> cases = {
         {"as linked", [](pe::DataDirectory d) { return d; }, [](pe::DataDirectory d) { return d.Size / 12; }},
-        {"a part entry at the end is left out", [](pe::DataDirectory d) { return pe::DataDirectory{d.VirtualAddress, d.Size - 5}; },
+        {"a part entry at the end is left out",
+         [](pe::DataDirectory d) { return pe::DataDirectory{d.VirtualAddress, d.Size - 5}; },
          [](pe::DataDirectory d) { return d.Size / 12 - 1; }},
         {"less than one entry", [](pe::DataDirectory d) { return pe::DataDirectory{d.VirtualAddress, 11}; },
          [](pe::DataDirectory) { return 0u; }},

@@ -43,9 +43,9 @@ protected:
 // An access as the system shows it: "r--", "rw-" or "r-x".
 inline std::string AccessText(PageAccess access) {
     switch (access) {
-    case PageAccess::ReadOnly: return "r--";
-    case PageAccess::ReadWrite: return "rw-";
-    case PageAccess::ExecuteRead: return "r-x";
+        case PageAccess::ReadOnly: return "r--";
+        case PageAccess::ReadWrite: return "rw-";
+        case PageAccess::ExecuteRead: return "r-x";
     }
     return "?";
 }

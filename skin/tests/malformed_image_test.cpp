@@ -150,7 +150,8 @@ std::vector<Malformation> AllMalformations() {
          [](ByteSet& i) { File(i).Set<std::uint32_t>(FirstRelocationBlock(i) + 4, 4); }, R::AfterReserving},
         {"relocation block crossing the directory's end",
          [](ByteSet& i) {
-             File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory), FirstRelocationBlockSize(i) - 2);
+             File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory),
+                                          FirstRelocationBlockSize(i) - 2);
          },
          R::AfterReserving},
         {"relocation directory shorter than a block header",

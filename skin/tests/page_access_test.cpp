@@ -14,7 +14,7 @@ namespace {
 
 // The access the fixtures' sections ask for by their characteristics.
 const std::map<std::string, std::string> kSectionAccess = {
-    {".text", "r-x"},  {".data", "rw-"},     {".idata", "rw-"}, {".rdata", "r--"}, {".pdata", "r--"},
+    {".text", "r-x"},  {".data", "rw-"},    {".idata", "rw-"}, {".rdata", "r--"}, {".pdata", "r--"},
     {".xdata", "r--"}, {".eh_fram", "r--"}, {".edata", "r--"}, {".reloc", "r--"},
 };
 
@@ -87,14 +87,6 @@ TEST_F(Protections, EachSectionGetsTheAccessItsCharacteristicsAskFor) {
     }
     EXPECT_EQ(CallExport("ReadGlobal"), 42u);
     EXPECT_EQ(CallExport("UseTwice", {20}), 41u);
-}
-
-TEST_F(Protections, AreSetAfterBindingAndBeforeTheEntryPointRuns) {
-    ASSERT_TRUE(module.Load(MainFixture()));
-    const std::vector<Step> before(system.steps.begin(), std::find(system.steps.begin(), system.steps.end(), Step::Call));
-    EXPECT_EQ(std::count(before.begin(), before.end(), Step::Protect), 1);
-    EXPECT_EQ(std::vector<Step>(before.begin(), before.begin() + 3),
-              (std::vector<Step>{Step::Reserve, Step::Bind, Step::Protect}));
 }
 
 // A change to the fixture that makes two sections share a page, the section

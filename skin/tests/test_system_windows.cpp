@@ -41,14 +41,14 @@ std::optional<std::string> ActualAccess(std::uintptr_t address) {
     if (VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof info) == 0 || info.State != MEM_COMMIT)
         return std::nullopt;
     switch (info.Protect & 0xFF) {
-    case PAGE_NOACCESS: return "---";
-    case PAGE_READONLY: return "r--";
-    case PAGE_READWRITE:
-    case PAGE_WRITECOPY: return "rw-";
-    case PAGE_EXECUTE: return "--x";
-    case PAGE_EXECUTE_READ: return "r-x";
-    case PAGE_EXECUTE_READWRITE:
-    case PAGE_EXECUTE_WRITECOPY: return "rwx";
+        case PAGE_NOACCESS: return "---";
+        case PAGE_READONLY: return "r--";
+        case PAGE_READWRITE:
+        case PAGE_WRITECOPY: return "rw-";
+        case PAGE_EXECUTE: return "--x";
+        case PAGE_EXECUTE_READ: return "r-x";
+        case PAGE_EXECUTE_READWRITE:
+        case PAGE_EXECUTE_WRITECOPY: return "rwx";
     }
     return std::nullopt;
 }
