@@ -118,11 +118,10 @@ std::optional<CheckedImage<Format>> CheckImage(std::span<const std::uint8_t> ima
                          optional.AddressOfEntryPoint))
         return std::nullopt;
 
-    // No page may end up both writable and executable, and the entry point
-    // of a DLL must be able to run once its pages have their access.
-    auto pageAccess = PlanPageAccess(sections, static_cast<std::size_t>(size));
-    if (!pageAccess) return std::nullopt;
-    if (isDll && AccessAt(*pageAccess, optional.AddressOfEntryPoint) != PageAccess::ExecuteRead) return std::nullopt;
+    // The entry point of a DLL must be able to run once its pages have their
+    // access; called on a page that cannot run, it would crash the process.
+    std::vector<PageRun> pageAccess = PlanPageAccess(sections, static_cast<std::size_t>(size));
+    if (isDll && !CanExecute(AccessAt(pageAccess, optional.AddressOfEntryPoint))) return std::nullopt;
 
     // The system reads the function table whenever an exception passes, so
     // all of it must lie in the mapping.
@@ -136,7 +135,7 @@ std::optional<CheckedImage<Format>> CheckImage(std::span<const std::uint8_t> ima
                                 std::move(sections),
                                 static_cast<std::size_t>(headersSize),
                                 static_cast<std::size_t>(size),
-                                std::move(*pageAccess),
+                                std::move(pageAccess),
                                 functionCount};
 }
 

@@ -10,9 +10,15 @@
 
 namespace morvane {
 
-// What a page of a mapped module may be used for once it is loaded. No
-// access is both writable and executable.
-enum class PageAccess { ReadOnly, ReadWrite, ExecuteRead };
+// What a page of a mapped module may be used for once it is loaded.
+// ExecuteReadWrite is only for a page the image's own sections ask to be both
+// written and run: the system loads such images, so refusing them would turn
+// away valid modules.
+enum class PageAccess { ReadOnly, ReadWrite, ExecuteRead, ExecuteReadWrite };
+
+constexpr bool CanExecute(PageAccess access) {
+    return access == PageAccess::ExecuteRead || access == PageAccess::ExecuteReadWrite;
+}
 
 class SystemServices {
 public:

@@ -10,6 +10,7 @@ DWORD PageProtection(PageAccess access) {
         case PageAccess::ReadOnly: return PAGE_READONLY;
         case PageAccess::ReadWrite: return PAGE_READWRITE;
         case PageAccess::ExecuteRead: return PAGE_EXECUTE_READ;
+        case PageAccess::ExecuteReadWrite: return PAGE_EXECUTE_READWRITE;
     }
     return PAGE_NOACCESS;
 }
@@ -34,7 +35,7 @@ public:
         DWORD previous = 0;
         if (!VirtualProtect(start, size, PageProtection(access), &previous)) return false;
         // Code written by the loader (copies, relocations) is about to run.
-        if (access == PageAccess::ExecuteRead) FlushInstructionCache(GetCurrentProcess(), start, size);
+        if (CanExecute(access)) FlushInstructionCache(GetCurrentProcess(), start, size);
         return true;
     }
 #ifdef _WIN64

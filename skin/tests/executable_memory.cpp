@@ -18,6 +18,7 @@ int Protection(PageAccess access) {
         case PageAccess::ReadOnly: return PROT_READ;
         case PageAccess::ReadWrite: return PROT_READ | PROT_WRITE;
         case PageAccess::ExecuteRead: return PROT_READ | PROT_EXEC;
+        case PageAccess::ExecuteReadWrite: return PROT_READ | PROT_WRITE | PROT_EXEC;
     }
     return PROT_NONE;
 }

@@ -6,6 +6,8 @@ extern const unsigned char fixture_main_image[];
 extern const std::size_t fixture_main_image_size;
 extern const unsigned char fixture_failing_image[];
 extern const std::size_t fixture_failing_image_size;
+extern const unsigned char fixture_packed_image[];
+extern const std::size_t fixture_packed_image_size;
 #ifdef _WIN32
 extern const unsigned char fixture_exceptions_image[];
 extern const std::size_t fixture_exceptions_image_size;
@@ -19,6 +21,10 @@ ByteSet MainFixture() {
 
 ByteSet FailingFixture() {
     return ByteSet(fixture_failing_image, fixture_failing_image + fixture_failing_image_size);
+}
+
+ByteSet PackedFixture() {
+    return ByteSet(fixture_packed_image, fixture_packed_image + fixture_packed_image_size);
 }
 
 #ifdef _WIN32

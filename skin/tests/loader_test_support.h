@@ -40,12 +40,13 @@ protected:
     MemoryModule module{system};
 };
 
-// An access as the system shows it: "r--", "rw-" or "r-x".
+// An access as the system shows it: "r--", "rw-", "r-x" or "rwx".
 inline std::string AccessText(PageAccess access) {
     switch (access) {
         case PageAccess::ReadOnly: return "r--";
         case PageAccess::ReadWrite: return "rw-";
         case PageAccess::ExecuteRead: return "r-x";
+        case PageAccess::ExecuteReadWrite: return "rwx";
     }
     return "?";
 }

@@ -61,13 +61,6 @@ struct Malformation {
     Refused when;
 };
 
-// Makes .text reach one byte into the page where .data begins.
-void CodeReachingIntoData(ByteSet& i) {
-    const ImageEditor f = File(i);
-    SetSectionField<std::uint32_t>(i, ".text", offsetof(pe::SectionHeader, VirtualSize),
-                                   f.Section(".data").VirtualAddress - f.Section(".text").VirtualAddress + 1);
-}
-
 template <class Change>
 void ChangeCharacteristics(ByteSet& i, const char* section, Change change) {
     SetSectionField<std::uint32_t>(i, section, offsetof(pe::SectionHeader, Characteristics),
@@ -198,11 +191,7 @@ std::vector<Malformation> AllMalformations() {
              File(i).Set<pe::NativeFormat::Thunk>(FirstThunk(i), tail - 2);
          },
          R::AfterReserving},
-        // Pages that would have to be writable and executable at once.
-        {"a section both writable and executable",
-         [](ByteSet& i) { ChangeCharacteristics(i, ".text", [](std::uint32_t c) { return c | pe::kSectionWrite; }); },
-         R::BeforeReserving},
-        {"code sharing a page with writable data", CodeReachingIntoData, R::BeforeReserving},
+        // Called there, the entry point would crash the process.
         {"entry point on a page that cannot run",
          [](ByteSet& i) {
              ChangeCharacteristics(i, ".text",

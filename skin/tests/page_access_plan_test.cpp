@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "skin/page_access_plan.h"
 
-namespace morvane::testing {
+namespace morvane {
+
+// Failures show runs as offset, size and access.
+void PrintTo(const PageRun& run, std::ostream* out) {
+    static const char* const kNames[] = {"R", "RW", "RX", "RWX"};
+    *out << std::hex << "{0x" << run.offset << ", 0x" << run.size << ", " << kNames[static_cast<int>(run.access)]
+         << "}" << std::dec;
+}
+
+namespace testing {
 namespace {
 
 constexpr std::uint32_t kCode = pe::kSectionCode | pe::kSectionExecute | 0x40000000;
@@ -26,12 +35,13 @@ pe::SectionHeader Section(std::uint32_t address, std::uint32_t virtualSize, std:
 constexpr PageAccess R = PageAccess::ReadOnly;
 constexpr PageAccess RW = PageAccess::ReadWrite;
 constexpr PageAccess RX = PageAccess::ExecuteRead;
+constexpr PageAccess RWX = PageAccess::ExecuteReadWrite;
 
 struct PlanCase {
     std::string name;
     std::vector<pe::SectionHeader> sections;
     std::size_t size;
-    std::optional<std::vector<PageRun>> plan;  // absent: refused
+    std::vector<PageRun> plan;
 };
 
 TEST(PageAccessPlan, FollowsTheSectionsOnEachPage) {
@@ -75,16 +85,25 @@ TEST(PageAccessPlan, FollowsTheSectionsOnEachPage) {
          {Section(0, 0x3000, kCode), Section(0x1000, 0, kCode), Section(0x5000, 0x10, kData)},
          0x2000,
          std::vector<PageRun>{{0, 0x2000, R}}},
-        {"a section both writable and executable", {Section(0x1000, 0x10, kCode | pe::kSectionWrite)}, 0x2000,
-         std::nullopt},
+        // Pages that need writing and running both.
+        {"a section both writable and executable, on exactly its pages",
+         {Section(0x1000, 0x10, kCode), Section(0x2000, 0x1800, kCode | pe::kSectionWrite),
+          Section(0x4000, 0x10, kReadOnly)},
+         0x5000,
+         std::vector<PageRun>{{0, 0x1000, R}, {0x1000, 0x1000, RX}, {0x2000, 0x2000, RWX}, {0x4000, 0x1000, R}}},
         {"code and writable data sharing a page",
          {Section(0x1000, 0x800, kCode), Section(0x1800, 0x800, kData)},
          0x2000,
-         std::nullopt},
+         std::vector<PageRun>{{0, 0x1000, R}, {0x1000, 0x1000, RWX}}},
+        {"sections 512 bytes apart: only the page code shares with data",
+         {Section(0x400, 0xE00, kCode), Section(0x1200, 0x200, kData), Section(0x1400, 0x1E00, kReadOnly),
+          Section(0x3200, 0x100, kData)},
+         0x3400,
+         std::vector<PageRun>{{0, 0x1000, RX}, {0x1000, 0x1000, RWX}, {0x2000, 0x1000, R}, {0x3000, 0x400, RW}}},
         {"code overlapping writable data further on",
          {Section(0x1000, 0x3000, kCode), Section(0x3000, 0x1000, kData)},
          0x4000,
-         std::nullopt},
+         std::vector<PageRun>{{0, 0x1000, R}, {0x1000, 0x2000, RX}, {0x3000, 0x1000, RWX}}},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,14 +112,17 @@ TEST(PageAccessPlan, FollowsTheSectionsOnEachPage) {
 }
 
 TEST(PageAccessPlan, TellsTheAccessOfThePageHoldingAnOffset) {
-    const std::vector<PageRun> plan{{0, 0x1000, R}, {0x1000, 0x2000, RX}, {0x3000, 0x800, RW}};
+    const std::vector<PageRun> plan{{0, 0x1000, R}, {0x1000, 0x2000, RX}, {0x3000, 0x1000, RW}, {0x4000, 0x800, RWX}};
     EXPECT_EQ(AccessAt(plan, 0), R);
     EXPECT_EQ(AccessAt(plan, 0xFFF), R);
     EXPECT_EQ(AccessAt(plan, 0x1000), RX);
     EXPECT_EQ(AccessAt(plan, 0x2FFF), RX);
-    EXPECT_EQ(AccessAt(plan, 0x37FF), RW);
-    EXPECT_EQ(AccessAt(plan, 0x3800), R);
+    EXPECT_EQ(AccessAt(plan, 0x3FFF), RW);
+    EXPECT_EQ(AccessAt(plan, 0x4000), RWX);
+    EXPECT_EQ(AccessAt(plan, 0x47FF), RWX);
+    EXPECT_EQ(AccessAt(plan, 0x4800), R);
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace testing
+}  // namespace morvane

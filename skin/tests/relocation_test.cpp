@@ -1,9 +1,3 @@
-#ifdef _WIN32
-#include <windows.h>
-
-#include <fstream>
-#endif
-
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -82,26 +76,6 @@ struct RelocationLayout {
     std::function<void(ByteSet&)> apply;
     bool validImage;  // one the system's own loader accepts
 };
-
-#ifdef _WIN32
-// What the system's own loader makes of image: ReadGlobal's result, or -1
-// when the system refuses the image.
-int SystemReadGlobal(const ByteSet& image) {
-    char directory[MAX_PATH];
-    char path[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "mrv", 0, path) == 0) return -2;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                 static_cast<std::streamsize>(image.size()));
-    int result = -1;
-    if (const HMODULE library = LoadLibraryA(path)) {
-        const auto readGlobal = reinterpret_cast<std::uintptr_t>(GetProcAddress(library, "ReadGlobal"));
-        result = readGlobal == 0 ? -3 : static_cast<int>(CallProc(readGlobal));
-        FreeLibrary(library);
-    }
-    DeleteFileA(path);
-    return result;
-}
-#endif
 
 using Relocation = LoaderTest;
 

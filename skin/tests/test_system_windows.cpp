@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <fstream>
+
 #include "skin/tests/test_system.h"
 
 namespace morvane::testing {
@@ -51,6 +53,22 @@ std::optional<std::string> ActualAccess(std::uintptr_t address) {
         case PAGE_EXECUTE_WRITECOPY: return "rwx";
     }
     return std::nullopt;
+}
+
+int SystemReadGlobal(const ByteSet& image) {
+    char directory[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "mrv", 0, path) == 0) return -2;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                 static_cast<std::streamsize>(image.size()));
+    int result = -1;
+    if (const HMODULE library = LoadLibraryA(path)) {
+        const auto readGlobal = reinterpret_cast<std::uintptr_t>(GetProcAddress(library, "ReadGlobal"));
+        result = readGlobal == 0 ? -3 : static_cast<int>(CallProc(readGlobal));
+        FreeLibrary(library);
+    }
+    DeleteFileA(path);
+    return result;
 }
 
 AddressBlock::AddressBlock(std::uintptr_t address, std::size_t size) : address_(address), size_(size) {
