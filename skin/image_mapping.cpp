@@ -9,6 +9,7 @@
 
 #include "core/bytes.h"
 #include "skin/image_headers.h"
+#include "skin/page_access_plan.h"
 
 namespace morvane {
 namespace {
@@ -61,12 +62,24 @@ bool EntrySucceeded(std::uintptr_t result) {
     return static_cast<std::uint32_t>(result) != 0;
 }
 
+// The entries of a 64-bit image's function table; none when the image has
+// no exception directory or is of a width without one.
+template <class Format>
+std::uint32_t FunctionCount(const typename Format::Nt& nt) {
+    if constexpr (!Format::kHasFunctionTable) return 0;
+    const pe::DataDirectory directory = nt.Optional.DataDirectories[pe::kExceptionDirectory];
+    if (directory.VirtualAddress == 0) return 0;
+    return directory.Size / sizeof(pe::RuntimeFunction);
+}
+
 template <class Format>
 struct CheckedImage {
     typename Format::Nt nt;
     std::vector<SectionHeader> sections;
     std::size_t headersSize;  // DOS header, stub, NT headers and section table
     std::size_t size;         // of the reservation
+    std::vector<PageRun> pageAccess;
+    std::uint32_t functionCount;
 };
 
 // Everything decided before memory is reserved: the image's checks in their
@@ -104,8 +117,32 @@ std::optional<CheckedImage<Format>> CheckImage(std::span<const std::uint8_t> ima
     if (!FitsReservation(image.size(), headersSize, static_cast<std::uint64_t>(size), sections, isDll,
                          optional.AddressOfEntryPoint))
         return std::nullopt;
-    return CheckedImage<Format>{*nt, std::move(sections), static_cast<std::size_t>(headersSize),
-                                static_cast<std::size_t>(size)};
+
+    // The entry point of a DLL must be able to run once its pages have their
+    // access; called on a page that cannot run, it would crash the process.
+    std::vector<PageRun> pageAccess = PlanPageAccess(sections, static_cast<std::size_t>(size));
+    if (isDll && !CanExecute(AccessAt(pageAccess, optional.AddressOfEntryPoint))) return std::nullopt;
+
+    // The system reads the function table whenever an exception passes, so
+    // all of it must lie in the mapping.
+    const std::uint32_t functionCount = FunctionCount<Format>(*nt);
+    const std::uint64_t tableOffset = optional.DataDirectories[pe::kExceptionDirectory].VirtualAddress;
+    if (functionCount != 0 && tableOffset + std::uint64_t{functionCount} * sizeof(pe::RuntimeFunction) >
+                                  static_cast<std::uint64_t>(size))
+        return std::nullopt;
+
+    return CheckedImage<Format>{*nt,
+                                std::move(sections),
+                                static_cast<std::size_t>(headersSize),
+                                static_cast<std::size_t>(size),
+                                std::move(pageAccess),
+                                functionCount};
+}
+
+bool ApplyPageAccess(const Mapping& mapping, const std::vector<PageRun>& plan, SystemServices& services) {
+    return std::all_of(plan.begin(), plan.end(), [&](const PageRun& run) {
+        return services.ProtectMemory(mapping.base + run.offset, run.size, run.access);
+    });
 }
 
 template <class Format>
@@ -144,8 +181,10 @@ std::uintptr_t ReserveImage(std::uint64_t preferredBase, std::size_t size, Syste
     return base;
 }
 
-bool ReleaseImage(std::uintptr_t base, SystemServices& services) {
-    return services.ReleaseMemory(base);
+bool ReleaseImage(const Mapping& mapping, SystemServices& services) {
+    // The system must not read the table once the memory is gone.
+    if (mapping.functionTable != 0) services.RemoveFunctionTable(mapping.functionTable);
+    return services.ReleaseMemory(mapping.base);
 }
 
 template <class Format>
@@ -156,7 +195,7 @@ Mapping MapImage(std::span<const std::uint8_t> image, std::uintptr_t resolver, s
     const auto& optional = checked->nt.Optional;
 
     const std::uint64_t preferredBase = Format::ImageBase(checked->nt);
-    const Mapping mapping{ReserveImage(preferredBase, checked->size, services), checked->size};
+    Mapping mapping{ReserveImage(preferredBase, checked->size, services), checked->size};
     if (mapping.base == 0) return {};
     const ByteWindow view = mapping.View();
 
@@ -173,9 +212,21 @@ Mapping MapImage(std::span<const std::uint8_t> image, std::uintptr_t resolver, s
                         ApplyRelocations<Format>(view, relocations, preferredBase)) &&
                        (static_cast<std::int32_t>(imports.VirtualAddress) <= 0 ||
                         BindImports<Format>(view, imports, resolver, userValue, services));
-    if (!bound) {
-        ReleaseImage(mapping.base, services);
+    if (!bound || !ApplyPageAccess(mapping, checked->pageAccess, services)) {
+        ReleaseImage(mapping, services);
         return {};
+    }
+
+    // Known to the system before any of the module's code runs, since its
+    // entry point may throw and catch too.
+    if (checked->functionCount != 0) {
+        const std::uintptr_t table =
+            mapping.base + optional.DataDirectories[pe::kExceptionDirectory].VirtualAddress;
+        if (!services.AddFunctionTable(table, checked->functionCount, mapping.base)) {
+            ReleaseImage(mapping, services);
+            return {};
+        }
+        mapping.functionTable = table;
     }
     if (!(checked->nt.File.Characteristics & pe::kFileDll)) return mapping;
 
@@ -183,26 +234,26 @@ Mapping MapImage(std::span<const std::uint8_t> image, std::uintptr_t resolver, s
     const std::uintptr_t entry = mapping.base + optional.AddressOfEntryPoint;
     if (EntrySucceeded(services.Call(entry, {0, pe::kDllProcessAttach, 0}))) return mapping;
     services.Call(entry, {0, pe::kDllProcessDetach, 0});
-    ReleaseImage(mapping.base, services);
+    ReleaseImage(mapping, services);
     return {};
 }
 
 template <class Format>
 bool ApplyRelocations(const ByteWindow& mapping, pe::DataDirectory directory, std::uint64_t preferredBase) {
     const std::uint64_t delta = mapping.Address(0) - preferredBase;
-    std::uint64_t offset = directory.VirtualAddress;
-    for (;;) {
-        // The walk ends at a block whose address is 0, which must lie inside.
-        const auto block = mapping.Read<pe::BaseRelocationBlock>(offset);
-        if (!block) return false;
-        if (block->VirtualAddress == 0) return true;
-        if (block->SizeOfBlock < sizeof(pe::BaseRelocationBlock) || !mapping.Contains(offset, block->SizeOfBlock))
-            return false;
-        const std::uint64_t entryCount = (block->SizeOfBlock - sizeof(pe::BaseRelocationBlock)) / 2;
+    if (!mapping.Contains(directory.VirtualAddress, directory.Size)) return false;
+    const std::uint64_t end = std::uint64_t{directory.VirtualAddress} + directory.Size;
+    for (std::uint64_t offset = directory.VirtualAddress; offset != end;) {
+        // Every block, its header included, lies wholly inside the directory.
+        if (end - offset < sizeof(pe::BaseRelocationBlock)) return false;
+        const auto block = *mapping.Read<pe::BaseRelocationBlock>(offset);
+        if (block.VirtualAddress == 0) return true;
+        if (block.SizeOfBlock < sizeof(pe::BaseRelocationBlock) || block.SizeOfBlock > end - offset) return false;
+        const std::uint64_t entryCount = (block.SizeOfBlock - sizeof(pe::BaseRelocationBlock)) / 2;
         for (std::uint64_t i = 0; i < entryCount; ++i) {
             const auto entry = *mapping.Read<std::uint16_t>(offset + sizeof(pe::BaseRelocationBlock) + 2 * i);
             const unsigned type = entry >> 12;
-            const std::uint64_t target = std::uint64_t{block->VirtualAddress} + (entry & 0x0FFF);
+            const std::uint64_t target = std::uint64_t{block.VirtualAddress} + (entry & 0x0FFF);
             if (type == pe::kRelocationHighLow) {
                 const auto value = mapping.Read<std::uint32_t>(target);
                 if (!value) return false;
@@ -213,8 +264,9 @@ bool ApplyRelocations(const ByteWindow& mapping, pe::DataDirectory directory, st
                 mapping.Write(target, *value + delta);
             }
         }
-        offset += block->SizeOfBlock;
+        offset += block.SizeOfBlock;
     }
+    return true;
 }
 
 template <class Format>
@@ -250,7 +302,7 @@ bool UnmapImage(const Mapping& mapping, SystemServices& services) {
         const std::uint32_t entry = headers->nt.Optional.AddressOfEntryPoint;
         if (entry != 0 && entry < mapping.size) services.Call(mapping.base + entry, {0, pe::kDllProcessDetach, 0});
     }
-    return ReleaseImage(mapping.base, services);
+    return ReleaseImage(mapping, services);
 }
 
 #define MORVANE_DEFINE_IMAGE_MAPPING(Format)                                                                   \

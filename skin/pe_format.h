@@ -20,6 +20,11 @@ inline constexpr std::uint16_t kPe32PlusMagic = 0x020B;
 inline constexpr std::uint16_t kFileExecutableImage = 0x0002;
 inline constexpr std::uint16_t kFileDll = 0x2000;
 
+// Section characteristics that decide a section's page access.
+inline constexpr std::uint32_t kSectionCode = 0x00000020;
+inline constexpr std::uint32_t kSectionExecute = 0x20000000;
+inline constexpr std::uint32_t kSectionWrite = 0x80000000;
+
 inline constexpr unsigned kRelocationHighLow = 3;
 inline constexpr unsigned kRelocationDir64 = 10;
 
@@ -28,6 +33,7 @@ inline constexpr std::uintptr_t kDllProcessAttach = 1;
 
 inline constexpr int kExportDirectory = 0;
 inline constexpr int kImportDirectory = 1;
+inline constexpr int kExceptionDirectory = 3;
 inline constexpr int kBaseRelocationDirectory = 5;
 
 // Fields that the loader compares as signed values are declared signed.
@@ -140,6 +146,14 @@ struct ImportDescriptor {
 };
 static_assert(sizeof(ImportDescriptor) == 20);
 
+// One entry of a 64-bit image's function table (its exception directory).
+struct RuntimeFunction {
+    std::uint32_t BeginAddress;
+    std::uint32_t EndAddress;
+    std::uint32_t UnwindInfoAddress;
+};
+static_assert(sizeof(RuntimeFunction) == 12);
+
 struct ExportDirectory {
     std::uint32_t Characteristics;
     std::uint32_t TimeDateStamp;
@@ -162,6 +176,8 @@ struct Pe32Format {
     static constexpr std::uint16_t kOtherMagic = kPe32PlusMagic;
     static constexpr Thunk kOrdinalFlag = Thunk{1} << 31;
     static constexpr bool kHasDir64Relocations = false;
+    // 32-bit code unwinds through handlers it chains on the stack itself.
+    static constexpr bool kHasFunctionTable = false;
     static std::uint64_t ImageBase(const Nt& nt) { return nt.Optional.ImageBase; }
 };
 
@@ -172,6 +188,8 @@ struct Pe64Format {
     static constexpr std::uint16_t kOtherMagic = kPe32Magic;
     static constexpr Thunk kOrdinalFlag = Thunk{1} << 63;
     static constexpr bool kHasDir64Relocations = true;
+    // The exception directory describes how to unwind every non-leaf function.
+    static constexpr bool kHasFunctionTable = true;
     static std::uint64_t ImageBase(const Nt& nt) {
         return (std::uint64_t{nt.Optional.ImageBaseHigh} << 32) | nt.Optional.ImageBaseLow;
     }

@@ -13,6 +13,16 @@ std::size_t PageSize() {
     return size;
 }
 
+int Protection(PageAccess access) {
+    switch (access) {
+        case PageAccess::ReadOnly: return PROT_READ;
+        case PageAccess::ReadWrite: return PROT_READ | PROT_WRITE;
+        case PageAccess::ExecuteRead: return PROT_READ | PROT_EXEC;
+        case PageAccess::ExecuteReadWrite: return PROT_READ | PROT_WRITE | PROT_EXEC;
+    }
+    return PROT_NONE;
+}
+
 }  // namespace
 
 ExecutableMemory::~ExecutableMemory() {
@@ -29,7 +39,7 @@ std::uintptr_t ExecutableMemory::Reserve(std::uintptr_t address, std::size_t siz
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (region == MAP_FAILED) return 0;
     const auto start = reinterpret_cast<std::uintptr_t>(region);
-    if ((address != 0 && start != address) || mprotect(region, usable, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) {
+    if ((address != 0 && start != address) || mprotect(region, usable, PROT_READ | PROT_WRITE) != 0) {
         munmap(region, length);
         return 0;
     }
@@ -44,6 +54,17 @@ bool ExecutableMemory::Release(std::uintptr_t address) {
     munmap(reinterpret_cast<void*>(region->first), region->second);
     regions_.erase(region);
     return true;
+}
+
+bool ExecutableMemory::Protect(std::uintptr_t address, std::size_t size, PageAccess access) {
+    if (address % PageSize() != 0 || size == 0) return false;
+    // The region holding address: the last one starting at or before it.
+    auto region = regions_.upper_bound(address);
+    if (region == regions_.begin()) return false;
+    --region;
+    const std::size_t usable = region->second - PageSize();
+    if (address - region->first > usable || size > usable - (address - region->first)) return false;
+    return mprotect(reinterpret_cast<void*>(address), size, Protection(access)) == 0;
 }
 
 }  // namespace morvane::testing

@@ -24,6 +24,8 @@ protected:
     void SetUp() override {
         LoaderTest::SetUp();
         ASSERT_TRUE(module.Load(MainFixture()));
+        // Every test here damages the export tables in the live mapping.
+        DamageableMapping();
     }
 
     void Expect(const std::vector<Request>& requests) {

@@ -1,6 +1,6 @@
 // A system of our own for running the loader on POSIX systems: memory from
-// ExecutableMemory and a table of libraries whose procedures are functions of
-// the test program.
+// ExecutableMemory, with real page protection, and a table of libraries whose
+// procedures are functions of the test program.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,12 @@ public:
         return memory_.Reserve(address, size);
     }
     bool ReleaseMemory(std::uintptr_t address) override { return memory_.Release(address); }
+    bool ProtectMemory(std::uintptr_t address, std::size_t size, PageAccess access) override {
+        return memory_.Protect(address, size, access);
+    }
+    // This system unwinds no code of the images it holds: tables are accepted and unused.
+    bool AddFunctionTable(std::uintptr_t, std::uint32_t, std::uintptr_t) override { return true; }
+    void RemoveFunctionTable(std::uintptr_t) override {}
     // A library's handle is the address of its table entry.
     std::uintptr_t OpenLibrary(const char* name) override {
         const auto library = libraries_.find(name);

@@ -11,5 +11,13 @@ namespace morvane::testing {
 ByteSet MainFixture();
 // The same module with an entry point that reports the call and fails.
 ByteSet FailingFixture();
+// The same module with its sections 512 bytes apart in memory, as in the
+// file: the headers, code and writable data share the first page.
+ByteSet PackedFixture();
+#ifdef _WIN32
+// A C++ module with its runtime, exporting ThrowThrough, CleanupCount and
+// ElementAt, which throw and catch exceptions inside it.
+ByteSet ExceptionsFixture();
+#endif
 
 }  // namespace morvane::testing

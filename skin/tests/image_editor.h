@@ -23,6 +23,7 @@ inline constexpr std::size_t kCharacteristics = offsetof(Nt, File.Characteristic
 inline constexpr std::size_t kMagic = offsetof(Nt, Optional.Magic);
 inline constexpr std::size_t kAddressOfEntryPoint = offsetof(Nt, Optional.AddressOfEntryPoint);
 inline constexpr std::size_t kSectionAlignment = offsetof(Nt, Optional.SectionAlignment);
+inline constexpr std::size_t kFileAlignment = offsetof(Nt, Optional.FileAlignment);
 inline constexpr std::size_t kSizeOfImage = offsetof(Nt, Optional.SizeOfImage);
 inline constexpr std::size_t DirectoryAddressField(int k) { return offsetof(Nt, Optional.DataDirectories) + 8 * k; }
 inline constexpr std::size_t DirectorySizeField(int k) { return DirectoryAddressField(k) + 4; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "skin/memory_module.h"
@@ -27,10 +28,28 @@ protected:
     }
 
     ImageEditor Mapped() const { return ImageEditor::OfMapping(module.BaseAddress()); }
+    // The live mapping with write access back on every page, for tests that
+    // damage a loaded module on purpose.
+    ImageEditor DamageableMapping() const {
+        const ImageEditor mapped = Mapped();
+        MakeWritable(module.BaseAddress(), mapped.Size());
+        return mapped;
+    }
 
     RecordingServices system{TestSystem()};
     MemoryModule module{system};
 };
+
+// An access as the system shows it: "r--", "rw-", "r-x" or "rwx".
+inline std::string AccessText(PageAccess access) {
+    switch (access) {
+        case PageAccess::ReadOnly: return "r--";
+        case PageAccess::ReadWrite: return "rw-";
+        case PageAccess::ExecuteRead: return "r-x";
+        case PageAccess::ExecuteReadWrite: return "rwx";
+    }
+    return "?";
+}
 
 // The entry-point events the main fixture reports: attach, then detach.
 inline const ModuleEvent kAttached{0, 1};

@@ -61,9 +61,19 @@ struct Malformation {
     Refused when;
 };
 
-const std::vector<Malformation>& Malformations() {
+template <class Change>
+void ChangeCharacteristics(ByteSet& i, const char* section, Change change) {
+    SetSectionField<std::uint32_t>(i, section, offsetof(pe::SectionHeader, Characteristics),
+                                   change(File(i).Section(section).Characteristics));
+}
+
+std::uint32_t FirstRelocationBlockSize(ByteSet& i) {
+    return File(i).Get<std::uint32_t>(FirstRelocationBlock(i) + offsetof(pe::BaseRelocationBlock, SizeOfBlock));
+}
+
+std::vector<Malformation> AllMalformations() {
     using R = Refused;
-    static const std::vector<Malformation> all = {
+    std::vector<Malformation> all = {
         // The checks, in their order.
         {"no bytes", [](ByteSet& i) { i.clear(); }, R::BeforeReserving},
         {"63 bytes", [](ByteSet& i) { i.resize(63); }, R::BeforeReserving},
@@ -131,6 +141,18 @@ const std::vector<Malformation>& Malformations() {
          R::BeforeReserving},
         {"relocation block under 8 bytes",
          [](ByteSet& i) { File(i).Set<std::uint32_t>(FirstRelocationBlock(i) + 4, 4); }, R::AfterReserving},
+        {"relocation block crossing the directory's end",
+         [](ByteSet& i) {
+             File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory),
+                                          FirstRelocationBlockSize(i) - 2);
+         },
+         R::AfterReserving},
+        {"relocation directory shorter than a block header",
+         [](ByteSet& i) { File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory), 4); },
+         R::AfterReserving},
+        {"relocation directory reaching past the mapping",
+         [](ByteSet& i) { File(i).SetNt<std::uint32_t>(DirectorySizeField(pe::kBaseRelocationDirectory), kFarAway); },
+         R::AfterReserving},
         {"relocation block past the mapping",
          [](ByteSet& i) { File(i).Set<std::uint32_t>(FirstRelocationBlock(i) + 4, kFarAway); }, R::AfterReserving},
         {"relocation target outside",
@@ -169,7 +191,27 @@ const std::vector<Malformation>& Malformations() {
              File(i).Set<pe::NativeFormat::Thunk>(FirstThunk(i), tail - 2);
          },
          R::AfterReserving},
+        // Called there, the entry point would crash the process.
+        {"entry point on a page that cannot run",
+         [](ByteSet& i) {
+             ChangeCharacteristics(i, ".text",
+                                   [](std::uint32_t c) { return c & ~(pe::kSectionExecute | pe::kSectionCode); });
+         },
+         R::BeforeReserving},
     };
+    if constexpr (pe::NativeFormat::kHasFunctionTable)
+        all.push_back({"function table reaching past the mapping",
+                       [](ByteSet& i) {
+                           const std::uint32_t end = File(i).GetNt<std::uint32_t>(kSizeOfImage);
+                           File(i).SetNt(DirectoryAddressField(pe::kExceptionDirectory),
+                                         pe::DataDirectory{end - 12, 24});
+                       },
+                       R::BeforeReserving});
+    return all;
+}
+
+const std::vector<Malformation>& Malformations() {
+    static const std::vector<Malformation> all = AllMalformations();
     return all;
 }
 
@@ -180,14 +222,14 @@ TEST_F(MalformedImage, IsRefusedWithoutRunningItOrKeepingMemory) {
         SCOPED_TRACE(m.name);
         ByteSet image = MainFixture();
         m.apply(image);
-        system.reservations.clear();
-        system.releases.clear();
+        system.ClearRecords();
 
         EXPECT_FALSE(module.Load(image));
         EXPECT_EQ(module.BaseAddress(), 0u);
         EXPECT_TRUE(system.calls.empty());
         EXPECT_TRUE(HelperEvents().empty());
         EXPECT_TRUE(system.Outstanding().empty());
+        EXPECT_TRUE(system.OutstandingFunctionTables().empty());
         if (m.when == Refused::BeforeReserving) {
             EXPECT_TRUE(system.reservations.empty());
         } else {

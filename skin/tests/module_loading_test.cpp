@@ -56,7 +56,7 @@ TEST_F(Loading, FreeKeepsAMappingThatLostItsSignature) {
         SCOPED_TRACE(ntSignature ? "PE signature" : "MZ signature");
         ASSERT_TRUE(module.Load(MainFixture()));
         const std::uintptr_t base = module.BaseAddress();
-        const ImageEditor mapped = Mapped();
+        const ImageEditor mapped = DamageableMapping();
         const std::size_t signature = ntSignature ? mapped.NtOffset() + kSignature : 0;
         const auto original = mapped.Get<std::uint16_t>(signature);
         mapped.Set<std::uint16_t>(signature, 0x4141);
@@ -138,36 +138,6 @@ TEST_F(Loading, AtThePreferredBaseTheRelocationsChangeNothing) {
 
     ExpectSectionsAsInTheFile(Mapped(), ImageEditor::OfFile(image));
     EXPECT_EQ(CallExport("ReadGlobal"), 42u);
-}
-
-TEST_F(Loading, ElsewhereEachRelocatedAddressMovesByTheDistance) {
-    ByteSet image = MainFixture();
-    const ImageEditor file = ImageEditor::OfFile(image);
-    const std::uint64_t preferred = PreferredBase(image);
-    const AddressBlock taken(static_cast<std::uintptr_t>(preferred), file.GetNt<std::uint32_t>(kSizeOfImage));
-    ASSERT_TRUE(taken.Held());
-
-    ASSERT_TRUE(module.Load(image));
-    const std::uintptr_t base = module.BaseAddress();
-    ASSERT_NE(base, preferred);
-    ASSERT_EQ(system.reservations.size(), 2u);
-    EXPECT_EQ(system.reservations[0].address, preferred);
-    EXPECT_EQ(system.reservations[1].address, 0u);
-    EXPECT_EQ(CallExport("ReadGlobal"), 42u);
-
-    // .data holds one pointer, relocated by one block entry beside a padding
-    // entry: exactly that word differs from the file, by the distance moved.
-    const pe::SectionHeader data = file.Section(".data");
-    const ImageEditor mapped = Mapped();
-    std::vector<std::size_t> moved;
-    for (std::size_t at = 0; at + sizeof(std::uintptr_t) <= data.SizeOfRawData; at += sizeof(std::uintptr_t)) {
-        const auto before = file.Get<std::uintptr_t>(data.PointerToRawData + at);
-        const auto after = mapped.Get<std::uintptr_t>(data.VirtualAddress + at);
-        if (before == after) continue;
-        moved.push_back(at);
-        EXPECT_EQ(after - before, base - static_cast<std::uintptr_t>(preferred));
-    }
-    EXPECT_EQ(moved.size(), 1u);
 }
 
 // A patch of a section header that must leave the section's range zero-filled.

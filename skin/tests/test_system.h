@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/bytes.h"
 #include "skin/system_services.h"
 
 namespace morvane::testing {
@@ -21,6 +24,20 @@ struct ModuleEvent {
 };
 std::vector<ModuleEvent> HelperEvents();
 void ResetHelperEvents();
+
+// Gives a range of a live mapping read, write and execute access again, for
+// tests that damage a loaded module on purpose and still call into it.
+void MakeWritable(std::uintptr_t address, std::size_t size);
+
+// The access the system really gives the page at address, as "r-x", "rw-",
+// "r--", "rwx" and so on; absent when the system does not say.
+std::optional<std::string> ActualAccess(std::uintptr_t address);
+
+#ifdef _WIN32
+// What the system's own loader makes of a copy of the main fixture: its
+// ReadGlobal's result, or -1 when the system refuses the image.
+int SystemReadGlobal(const ByteSet& image);
+#endif
 
 // Keeps an address range taken for its lifetime, so nothing can be mapped there.
 class AddressBlock {

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <fstream>
+
 #include "skin/tests/test_system.h"
 
 namespace morvane::testing {
@@ -29,6 +31,44 @@ std::vector<ModuleEvent> HelperEvents() {
 
 void ResetHelperEvents() {
     CallProc(HelperProcedure("ResetEvents"));
+}
+
+void MakeWritable(std::uintptr_t address, std::size_t size) {
+    DWORD previous = 0;
+    VirtualProtect(reinterpret_cast<void*>(address), size, PAGE_EXECUTE_READWRITE, &previous);
+}
+
+std::optional<std::string> ActualAccess(std::uintptr_t address) {
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof info) == 0 || info.State != MEM_COMMIT)
+        return std::nullopt;
+    switch (info.Protect & 0xFF) {
+        case PAGE_NOACCESS: return "---";
+        case PAGE_READONLY: return "r--";
+        case PAGE_READWRITE:
+        case PAGE_WRITECOPY: return "rw-";
+        case PAGE_EXECUTE: return "--x";
+        case PAGE_EXECUTE_READ: return "r-x";
+        case PAGE_EXECUTE_READWRITE:
+        case PAGE_EXECUTE_WRITECOPY: return "rwx";
+    }
+    return std::nullopt;
+}
+
+int SystemReadGlobal(const ByteSet& image) {
+    char directory[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "mrv", 0, path) == 0) return -2;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                 static_cast<std::streamsize>(image.size()));
+    int result = -1;
+    if (const HMODULE library = LoadLibraryA(path)) {
+        const auto readGlobal = reinterpret_cast<std::uintptr_t>(GetProcAddress(library, "ReadGlobal"));
+        result = readGlobal == 0 ? -3 : static_cast<int>(CallProc(readGlobal));
+        FreeLibrary(library);
+    }
+    DeleteFileA(path);
+    return result;
 }
 
 AddressBlock::AddressBlock(std::uintptr_t address, std::size_t size) : address_(address), size_(size) {
