@@ -24,6 +24,21 @@ function(morvane_add_test target)
   add_test(NAME ${target} COMMAND ${target} ${ARGN})
 endfunction()
 
+# A libFuzzer target, run for 30 s as a test. Its own sources and the
+# libraries it exercises are instrumented; ARGS go to the fuzzer (corpora, seeds).
+function(morvane_add_fuzzer target)
+  cmake_parse_arguments(FUZZ "" "" "SOURCES;LIBRARIES;ARGS" ${ARGN})
+  add_executable(${target} ${FUZZ_SOURCES})
+  morvane_options(${target})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  foreach(library IN LISTS FUZZ_LIBRARIES)
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+    target_link_libraries(${target} PRIVATE ${library})
+  endforeach()
+  add_test(NAME ${target} COMMAND ${target} -max_total_time=30 -rss_limit_mb=4096 -print_final_stats=1 ${FUZZ_ARGS})
+endfunction()
+
 # Turns a file (possibly built by another target) into a C++ source holding its
 # bytes as `const unsigned char SYMBOL[]` and `const std::size_t SYMBOL_size`.
 # The generated source's path is returned in OUT_VAR. Further arguments are
