@@ -24,6 +24,16 @@ function(morvane_add_test target)
   add_test(NAME ${target} COMMAND ${target} ${ARGN})
 endfunction()
 
+# A GoogleTest program of the tests/*.cpp beside the caller, linked with the
+# libraries given, run as one test.
+function(morvane_add_test_program target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  add_executable(${target} ${sources})
+  morvane_options(${target})
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main)
+  morvane_add_test(${target})
+endfunction()
+
 # A libFuzzer target, run for 30 s as a test. Its own sources and the
 # libraries it exercises are instrumented; ARGS go to the fuzzer (corpora, seeds).
 function(morvane_add_fuzzer target)
