@@ -473,7 +473,9 @@ RECT TextBox::textArea() const {
     area.left += margin();
     area.right = std::max(area.left, area.right - margin());
     area.top += std::max(1, margin() / 2);
-    area.bottom = std::max(area.top, area.bottom);
+    // Only whole lines show, as in the system's boxes; a box lower than one line shows what fits.
+    const int lines = std::max(1, static_cast<int>(area.bottom - area.top) / lineHeight_);
+    area.bottom = std::max(area.top, std::min<LONG>(area.bottom, area.top + lines * lineHeight_));
     return area;
 }
 
