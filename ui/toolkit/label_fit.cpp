@@ -22,6 +22,7 @@ LRESULT CALLBACK ReleaseFontWithLabel(HWND label, UINT message, WPARAM wParam, L
 // The label owns its condensed font: the one it had is released once the label
 // no longer draws with it, and the last one goes with the label.
 void UseFont(HWND label, HFONT font, bool condensed) {
+    if (reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)) == font) return;
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (auto previous = static_cast<HFONT>(RemovePropW(label, kCondensedFontProperty))) DeleteObject(previous);
     if (condensed) {
@@ -85,7 +86,12 @@ void FitCentredLabel(HWND label, HFONT font, const RECT& place, std::span<const 
     LONG width = std::clamp<LONG>(condensed ? room : natural, placeWidth, room);
     if ((centre2 - width) % 2 != 0) width += width < room ? 1 : -1;
     UseFont(label, condensed ? condensed : font, condensed != nullptr);
-    MoveWindow(label, (centre2 - width) / 2, place.top, width, place.bottom - place.top, TRUE);
+    // A count that keeps its width (most keystrokes) leaves the label where it is.
+    RECT now;
+    GetWindowRect(label, &now);
+    MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&now), 2);
+    const RECT wanted{(centre2 - width) / 2, place.top, (centre2 - width) / 2 + width, place.bottom};
+    if (!EqualRect(&now, &wanted)) MoveWindow(label, wanted.left, wanted.top, width, place.bottom - place.top, TRUE);
 }
 
 }  // namespace morvane::ui
