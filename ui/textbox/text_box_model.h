@@ -54,7 +54,6 @@ public:
 
     // The text area: its width in pixels and how many whole lines fit in it.
     void setViewport(int width, int pageLines);
-    int viewportWidth() const { return width_; }
     int pageLines() const { return pageLines_; }
     // The font changed: every width is measured and every line found again.
     void fontChanged();

@@ -25,12 +25,6 @@ std::string FromWide(unsigned codePage, std::wstring_view wide) {
     return bytes;
 }
 
-bool IsAscii(std::string_view bytes) {
-    unsigned char any = 0;
-    for (char byte : bytes) any |= static_cast<unsigned char>(byte);
-    return any < 0x80;
-}
-
 bool IsAscii(std::u16string_view units) {
     char16_t any = 0;
     for (char16_t unit : units) any |= unit;
@@ -44,8 +38,14 @@ bool IsLeadByte(char byte) {
 
 }  // namespace
 
+bool IsAsciiText(std::string_view text) {
+    unsigned char any = 0;
+    for (char byte : text) any |= static_cast<unsigned char>(byte);
+    return any < 0x80;
+}
+
 std::u16string UnitsFromText(std::string_view text) {
-    if (IsAscii(text)) return std::u16string(text.begin(), text.end());  // the common case of hex digits
+    if (IsAsciiText(text)) return std::u16string(text.begin(), text.end());  // the common case of hex digits
     const std::wstring wide = WideFromText(text);
     return std::u16string(wide.begin(), wide.end());
 }
@@ -83,9 +83,10 @@ Step StepAt(std::u16string_view units, std::string_view converted, std::size_t u
 
 }  // namespace
 
-std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex) {
-    std::size_t offset = 0;
-    for (std::size_t unit = 0; unit < unitIndex && unit < units.size() && offset < converted.size();) {
+std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex,
+                             std::size_t fromUnit, std::size_t fromByte) {
+    std::size_t offset = fromByte;
+    for (std::size_t unit = fromUnit; unit < unitIndex && unit < units.size() && offset < converted.size();) {
         const Step step = StepAt(units, converted, unit, offset);
         if (unit + step.units > unitIndex) break;
         offset += step.bytes;

@@ -14,6 +14,9 @@ inline constexpr unsigned kTextCodePage = 936;
 std::wstring WideFromText(std::string_view text);
 Text TextFromWide(std::wstring_view wide);
 
+// True when every byte is below 0x80: such a text is the same in any form.
+bool IsAsciiText(std::string_view text);
+
 // The same for the text box's UTF-16 units.
 std::u16string UnitsFromText(std::string_view text);
 Text TextFromUnits(std::u16string_view units);
@@ -21,7 +24,9 @@ Text TextFromUnits(std::u16string_view units);
 // For units and converted = TextFromUnits(units): the byte offset where unit
 // index starts, and the unit index of a byte offset (rounded down to the start
 // of a character). Both walk the text once, without converting it again.
-std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex);
+// A walk may start from a known character boundary (unit fromUnit at byte fromByte).
+std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex,
+                             std::size_t fromUnit = 0, std::size_t fromByte = 0);
 std::size_t UnitOfByteOffset(std::u16string_view units, std::string_view converted, std::size_t byteOffset);
 
 // UTF-8 source literals (captions, messages) as UTF-16 or as Text.

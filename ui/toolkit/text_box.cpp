@@ -20,10 +20,6 @@ ATOM classAtom = 0;
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
-bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 struct CaretMoveKey {
     WPARAM key;
     CaretMove plain;
@@ -169,6 +165,7 @@ LRESULT TextBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return FALSE;
         case WM_IME_STARTCOMPOSITION:
+            setImeFont();
             placeImeWindows();
             break;
         case WM_IME_COMPOSITION:
@@ -402,7 +399,7 @@ void TextBox::writeText(std::string_view text, std::uint64_t command) {
     {
         WorkScope work(Work::Boxes);
         if (!model_.edits().assign(UnitsFromText(text), undoableWrite(command))) return;
-        if (IsAscii(text)) {
+        if (IsAsciiText(text)) {
             text_.emplace(text);  // converts back to the same bytes
         } else {
             text_.reset();
@@ -434,8 +431,8 @@ std::size_t TextBox::selectionLengthBytes() {
     WorkScope work(Work::Boxes);
     const Selection selection = model_.selection();
     const Text& bytes = text();
-    return ByteOffsetOfUnit(model_.text(), bytes, selection.end()) -
-           ByteOffsetOfUnit(model_.text(), bytes, selection.begin());
+    const std::size_t start = ByteOffsetOfUnit(model_.text(), bytes, selection.begin());
+    return ByteOffsetOfUnit(model_.text(), bytes, selection.end(), selection.begin(), start) - start;
 }
 
 void TextBox::selectBytes(std::size_t startBytes, std::size_t lengthBytes) {

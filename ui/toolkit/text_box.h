@@ -57,6 +57,7 @@ private:
     void onContextMenu(POINT screen);
     bool onImeComposition(LPARAM flags);
     void placeImeWindows();
+    void setImeFont();
 
     // Commands, as the keys, the menu and the messages ask for them.
     void copy();

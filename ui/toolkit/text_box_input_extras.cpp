@@ -64,7 +64,8 @@ void TextBox::onContextMenu(POINT screen) {
     }
 }
 
-// The composition and candidate windows stand at the caret, in the box's font.
+// The composition and candidate windows stand at the caret; the composition
+// is written in the box's font.
 void TextBox::placeImeWindows() {
     HIMC context = ImmGetContext(hwnd_);
     if (!context) return;
@@ -74,9 +75,16 @@ void TextBox::placeImeWindows() {
     ImmSetCompositionWindow(context, &composition);
     CANDIDATEFORM candidates{0, CFS_CANDIDATEPOS, {caret.x, caret.y + lineHeight_}, {}};
     ImmSetCandidateWindow(context, &candidates);
-    LOGFONTW font{};
-    if (measurer_.font() && GetObjectW(measurer_.font(), sizeof font, &font)) ImmSetCompositionFontW(context, &font);
     ImmReleaseContext(hwnd_, context);
+}
+
+void TextBox::setImeFont() {
+    LOGFONTW font{};
+    if (!measurer_.font() || !GetObjectW(measurer_.font(), sizeof font, &font)) return;
+    if (HIMC context = ImmGetContext(hwnd_)) {
+        ImmSetCompositionFontW(context, &font);
+        ImmReleaseContext(hwnd_, context);
+    }
 }
 
 // A committed composition goes into the text as one edit.
