@@ -68,7 +68,7 @@ void WriteAll(HANDLE handle, std::string_view bytes, const std::string& name) {
         const DWORD want = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
         if (!WriteFile(handle, bytes.data(), want, &n, nullptr)) {
             const DWORD error = GetLastError();
-            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) throw ClosedPipe{};
+            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) throw ClosedPipe{};
             throw Failure(name + ": cannot write: " + Reason(error));
         }
         bytes.remove_prefix(n);
