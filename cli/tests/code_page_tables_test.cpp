@@ -1,6 +1,8 @@
 // The terminal boundary converts exactly as the core's conversions do.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cli/code_page_tables.h"
 #include "cli/tests/test_texts.h"
 #include "core/bytes.h"
@@ -10,21 +12,38 @@ namespace morvane::cli::testing {
 namespace {
 
 TEST(Cp936Tables, CodeUnitsToBytesAgreeWithTheCoresConversion) {
-    // Every code unit but 0000 (which ends a text) and the surrogates, at once.
+    // Every code unit but 0000 (which ends a text), the surrogates and the
+    // line feed, each followed by a line feed, in one conversion.
     ByteSet units;
-    std::string predicted;
+    std::vector<unsigned> order;
     for (unsigned u = 1; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
-        units.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        units.push_back(static_cast<std::uint8_t>(u >> 8));
-        const std::uint16_t g = Cp936().gbkOf[u];
-        if (g == kNoGbk) predicted.push_back('?');
-        else if (g < 0x100) predicted.push_back(static_cast<char>(g));
-        else predicted += B({g >> 8, g & 0xFF});
+        if ((u >= 0xD800 && u <= 0xDFFF) || u == '\n') continue;
+        for (const unsigned unit : {u, unsigned{'\n'}}) {
+            units.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            units.push_back(static_cast<std::uint8_t>(unit >> 8));
+        }
+        order.push_back(u);
     }
     const Text converted = WideBytesToText(units);
-    ASSERT_EQ(converted.size(), predicted.size());
-    EXPECT_TRUE(converted == predicted);
+    std::size_t start = 0;
+    for (const unsigned u : order) {
+        const std::size_t end = converted.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string bytes = converted.substr(start, end - start);
+        start = end + 1;
+        const std::uint16_t g = Cp936().gbkOf[u];
+        if (g != kNoGbk) {
+            ASSERT_EQ(bytes, g < 0x100 ? B({g}) : B({g >> 8, g & 0xFF})) << u;
+        } else {
+            // No exact form: the core writes '?' or, with the system's best fit
+            // on Windows, some other character, but never one that reads back as u.
+            ASSERT_FALSE(bytes.empty()) << u;
+            const std::uint16_t back = bytes.size() == 1 ? Cp936().unitOf[static_cast<unsigned char>(bytes[0])]
+                                                         : Cp936().unitOf[static_cast<unsigned char>(bytes[0]) * 256u +
+                                                                          static_cast<unsigned char>(bytes[1])];
+            ASSERT_NE(back, u) << u;
+        }
+    }
 }
 
 TEST(Cp936Tables, BytesToCodeUnitsAgreeWithTheUtf16HexConversion) {
