@@ -5,6 +5,8 @@
 set -uo pipefail
 program=$1
 runner=${2:-}
+# Windows programs run under Wine, where the program runs in a Chinese locale.
+wine=""; case "$runner" in *wine*) wine=1 ;; esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -12,7 +14,7 @@ failures=0
 # Under Wine the program runs in a Chinese locale, so its code page is 936; bash
 # warns that this machine lacks the locale, which is no message of the program.
 cli() {
-  [ -z "$runner" ] && { "$program" "$@"; return; }
+  [ -z "$wine" ] && { ${runner:+"$runner"} "$program" "$@"; return; }
   local status
   LC_ALL=zh_CN.UTF-8 "$runner" "$program" "$@" 2>"$work/runner-stderr"; status=$?
   grep -v 'warning: setlocale' "$work/runner-stderr" >&2
@@ -23,7 +25,7 @@ cli() {
 # since runs in the project's prefix take turns.
 piped() {
   local first=$1 second=$2 input=$3 output=$4
-  if [ -z "$runner" ]; then
+  if [ -z "$wine" ]; then
     cli $first <"$input" | cli $second >"$output"
   else
     cli $first <"$input" >"$work/piped" && cli $second <"$work/piped" >"$output"
@@ -60,7 +62,7 @@ expect_error() {
 
 # Text in the terminal's encoding: UTF-8 here, code page 936 under Wine.
 zhong_gbk=$'\xd6\xd0'
-if [ -z "$runner" ]; then zhong='中'; else zhong=$zhong_gbk; fi
+if [ -z "$wine" ]; then zhong='中'; else zhong=$zhong_gbk; fi
 expect "hex" 0 "41D6D0" "A$zhong" hex
 expect "hex --pairs" 0 "41 D6 D0" "A$zhong" hex --pairs
 expect "hex utf-16le" 0 "41002D4E" "A$zhong" hex --encoding utf-16le
@@ -91,7 +93,7 @@ expect_error "unknown command" 2 "unknown command 'frob'" "" frob
 expect_error "unknown option" 2 "Usage: morvane-cli COMMAND" "" hex --frob
 expect_error "strict" 1 "standard input: line 1, column 3: 'G' is not a hex digit" "41G2" unhex --strict
 expect_error "strict literal" 1 "line 1, column 5: ',' where a decimal value" "{65,,66}" unliteral --strict
-if [ -z "$runner" ]; then
+if [ -z "$wine" ]; then
   # A code page 936 console, like --raw, takes and gives the bytes as they are.
   expect_error "no code page 936 form" 1 "standard input: byte offset 1: U+1F600 has no code page 936 form" \
     $'A\xf0\x9f\x98\x80' hex
