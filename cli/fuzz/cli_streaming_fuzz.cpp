@@ -21,8 +21,9 @@ void Require(bool condition) {
 }
 
 std::string Stream(const std::vector<std::string>& args, const std::string& input, std::size_t blockSize,
-                   std::size_t cut, int& status) {
+                   std::size_t cut, int& status, bool gbkTerminal = false) {
     MemoryEnvironment env;
+    if (gbkTerminal) env.terminal = cli::TextEncoding::Gbk();
     env.input = input;
     env.blockSize = blockSize;
     env.cuts = {cut};
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             UnicodeHexToText(input, ties));
     Require(Stream({"utf16-to-gbk", "--raw"}, input, blockSize, cut, status) == UnicodeHexToAnsiHex(input, ties));
     Require(Stream({"literal", "--raw"}, input, blockSize, cut, status) == FormatByteSetLiteral(ToByteSet(input), ties));
-    Require(Stream({"unliteral"}, input, blockSize, cut, status) == ToText(ParseByteSetLiteral(input)) || status == 1);
+    // Without --raw the text ends at the first zero byte, as the window shows it.
+    Require(Stream({"unliteral"}, input, blockSize, cut, status, true) == ToText(ParseByteSetLiteral(input)));
     const ByteSet parsed = ParseByteSetLiteral(input);
     Require(Stream({"unliteral", "--raw"}, input, blockSize, cut, status) == std::string(parsed.begin(), parsed.end()));
     Require(Stream({"pairs", "--raw"}, input, blockSize, cut, status) == SplitIntoPairs(input));
