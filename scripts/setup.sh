@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine64 xvfb xauth x11-utils xdotool fonts-wqy-microhei imagemagick
-  qemu-user-static xxd
+  qemu-user-static xxd python3 time
 )
 
 missing=()

@@ -1,0 +1,182 @@
+#include "cli/command_line.h"
+
+#include <string_view>
+
+namespace morvane::cli {
+namespace {
+
+enum Allowed : unsigned { kEncoding = 1, kPairs = 2, kStrict = 4 };
+
+struct CommandInfo {
+    std::string_view name;
+    Command command;
+    unsigned allowed;
+    std::string_view synopsis;
+    std::string_view help;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {"hex", Command::Hex, kEncoding | kPairs, "hex [--encoding gbk|utf-16le|utf-8] [--pairs] [FILE]",
+     "Text to the hexadecimal form of its bytes: GBK (code page 936) by default,\n"
+     "or UTF-16LE (low byte first, four digits a character), or UTF-8.\n"
+     "With utf-16le the text must be all code page 936 characters.\n"},
+    {"unhex", Command::Unhex, kEncoding | kStrict, "unhex [--encoding gbk|utf-16le|utf-8] [--strict] [FILE]",
+     "Hexadecimal back to text, two characters a byte. Without --strict any\n"
+     "character is read as a digit by the window's rule (a space, a line feed\n"
+     "or a G gives an odd value), an odd last digit is a byte of its own, and\n"
+     "with gbk a 00 byte becomes a line feed; with utf-16le the text ends at\n"
+     "the first 0000 code unit and a character code page 936 lacks becomes '?'.\n"},
+    {"utf16-to-gbk", Command::Utf16ToGbk, kPairs | kStrict, "utf16-to-gbk [--pairs] [--strict] [FILE]",
+     "UTF-16LE hexadecimal to GBK hexadecimal of the same text (the window's\n"
+     "Ascii到Unicode and Unicode到Ascii modes).\n"},
+    {"literal", Command::Literal, 0, "literal [FILE]",
+     "Text to a byte-set literal: {65,214,208} for A中; no text gives {.\n"},
+    {"unliteral", Command::Unliteral, kStrict, "unliteral [--strict] [FILE]",
+     "Byte-set literal back to text. Without --strict the first character is\n"
+     "dropped whatever it is, each comma-separated item is read as the decimal\n"
+     "number at its start (low 8 bits), and the text ends at the first 00 byte\n"
+     "(with --raw every byte is written).\n"},
+    {"pairs", Command::Pairs, 0, "pairs [FILE]",
+     "Splits text into pairs of bytes joined by single spaces: 41D6D0 gives 41 D6 D0.\n"},
+    {"pack", Command::Pack, 0, "pack [FILE]", "Removes every half-width space: 41 D6 D0 gives 41D6D0.\n"},
+    {"merge", Command::Merge, 0, "merge [SIG SIG [SIG...]]",
+     "Merges signatures left to right: every byte where one differs from the\n"
+     "first becomes '?', and the pattern is as long as the first signature\n"
+     "(8B45FC and 8B45F8 give 8B45F?). Without SIG arguments the signatures\n"
+     "are the lines of standard input.\n"},
+};
+
+constexpr std::string_view kCommonOptions =
+    "  -o, --output FILE  write to FILE (made whole or not at all) instead of standard output\n"
+    "      --raw          take and give text as code page 936 bytes as they are, with no\n"
+    "                     conversion from or to the terminal's encoding\n"
+    "  -h, --help         show this help\n";
+
+const CommandInfo* FindCommand(std::string_view name) {
+    for (const CommandInfo& info : kCommands)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+std::string WholeHelp() {
+    std::string text =
+        "Usage: morvane-cli COMMAND [OPTIONS] [FILE]\n"
+        "Converts Chinese text to hexadecimal renderings of its bytes and back, makes\n"
+        "byte-set literals and merges signatures, with the rules of the Morvane window.\n"
+        "Input is FILE, or standard input when FILE is absent or '-'. Text arrives in the\n"
+        "terminal's encoding and is converted to code page 936 (GBK); text results are\n"
+        "converted back. Results are written with no line feed added, except on a terminal.\n\n"
+        "Commands:\n";
+    for (const CommandInfo& info : kCommands) text += "  morvane-cli " + std::string(info.synopsis) + "\n";
+    text += "\nOptions of every command:\n" + std::string(kCommonOptions) +
+            "\n  morvane-cli COMMAND --help   help for one command\n"
+            "  morvane-cli --version        the version\n\n"
+            "Exit status: 0 success, 1 bad input or a file that cannot be read or written,\n"
+            "2 unknown command or option.\n";
+    return text;
+}
+
+std::string CommandHelp(const CommandInfo& info) {
+    std::string text = "Usage: morvane-cli " + std::string(info.synopsis) + "\n" + std::string(info.help) + "\nOptions:\n";
+    if (info.allowed & kEncoding) text += "      --encoding E   gbk (the default), utf-16le or utf-8\n";
+    if (info.allowed & kPairs) text += "      --pairs        write the hexadecimal in pairs joined by spaces\n";
+    if (info.allowed & kStrict)
+        text += "      --strict       reject the first character that is not a hex digit, or an odd\n"
+                "                     number of digits (unliteral: anything but {n,n,...}), naming\n"
+                "                     its line and column, with exit status 1\n";
+    return text + std::string(kCommonOptions);
+}
+
+Parsed UsageError(const std::string& message) {
+    Parsed parsed;
+    parsed.error = "morvane-cli: " + message + "\n" + UsageHint();
+    return parsed;
+}
+
+}  // namespace
+
+std::string UsageHint() {
+    return "Usage: morvane-cli COMMAND [OPTIONS] [FILE]\nTry 'morvane-cli --help'.\n";
+}
+
+Parsed ParseCommandLine(const std::vector<std::string>& args) {
+    Parsed parsed;
+    if (args.empty()) return UsageError("no command given");
+    const std::string& first = args[0];
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (args.size() > 1 && first == "help") {
+            const CommandInfo* info = FindCommand(args[1]);
+            if (info == nullptr) return UsageError("unknown command '" + args[1] + "'");
+            parsed.print = CommandHelp(*info);
+        } else {
+            parsed.print = WholeHelp();
+        }
+        return parsed;
+    }
+    if (first == "--version") {
+        parsed.print = "morvane-cli " MORVANE_VERSION "\n";
+        return parsed;
+    }
+    const CommandInfo* info = FindCommand(first);
+    if (info == nullptr) return UsageError("unknown command '" + first + "'");
+
+    Options options;
+    options.command = info->command;
+    bool operandsOnly = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string word = args[i];
+        if (operandsOnly || word == "-" || word.empty() || word[0] != '-') {
+            options.operands.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            operandsOnly = true;
+            continue;
+        }
+        // "--name=value" and "--name value" alike.
+        std::string value;
+        bool hasValue = false;
+        if (const auto equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = word.substr(equals + 1);
+            word.resize(equals);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+        if (word == "--help" || word == "-h") {
+            parsed.print = CommandHelp(*info);
+            return parsed;
+        } else if (word == "--raw" && !hasValue) {
+            options.raw = true;
+        } else if (word == "--pairs" && !hasValue && (info->allowed & kPairs)) {
+            options.pairs = true;
+        } else if (word == "--strict" && !hasValue && (info->allowed & kStrict)) {
+            options.strict = true;
+        } else if (word == "-o" || word == "--output") {
+            if (!takeValue() || value.empty()) return UsageError("option '" + word + "' needs a file name");
+            options.output = value;
+        } else if (word == "--encoding" && (info->allowed & kEncoding)) {
+            if (!takeValue()) return UsageError("option '--encoding' needs gbk, utf-16le or utf-8");
+            if (value == "gbk") options.encoding = HexEncoding::Gbk;
+            else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
+            else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
+            else return UsageError("unknown encoding '" + value + "' (gbk, utf-16le or utf-8)");
+        } else {
+            return UsageError("unknown option '" + args[i] + "' for '" + std::string(info->name) + "'");
+        }
+    }
+    if (options.command == Command::Merge) {
+        if (options.operands.size() == 1) return UsageError("merge needs two or more signatures, or none to read lines");
+    } else if (options.operands.size() > 1) {
+        return UsageError("'" + std::string(info->name) + "' reads one input, " +
+                          std::to_string(options.operands.size()) + " given");
+    }
+    parsed.options = options;
+    return parsed;
+}
+
+}  // namespace morvane::cli

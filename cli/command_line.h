@@ -1,0 +1,32 @@
+// The commands, their options and their help.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane::cli {
+
+enum class Command { Hex, Unhex, Utf16ToGbk, Literal, Unliteral, Pairs, Pack, Merge };
+enum class HexEncoding { Gbk, Utf16Le, Utf8 };
+
+struct Options {
+    Command command = Command::Hex;
+    HexEncoding encoding = HexEncoding::Gbk;
+    bool pairs = false, raw = false, strict = false;
+    std::string output;               // empty: standard output
+    std::vector<std::string> operands;  // the input file, or the signatures of merge
+};
+
+// What the words ask for: a run, a help text or version line to print, or a
+// usage error.
+struct Parsed {
+    std::optional<Options> options;
+    std::string print;  // help or version, for standard output
+    std::string error;  // for standard error, with the usage
+};
+
+Parsed ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageHint();
+
+}  // namespace morvane::cli

@@ -1,0 +1,69 @@
+// Streams arbitrary input through every command in blocks of a size the
+// input chooses and compares with the core's function on the whole input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "cli/tests/memory_environment.h"
+#include "core/bytes.h"
+#include "core/hex.h"
+#include "core/literal.h"
+#include "core/shaping.h"
+
+namespace {
+
+using namespace morvane;
+using morvane::cli::testing::MemoryEnvironment;
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::string Stream(const std::vector<std::string>& args, const std::string& input, std::size_t blockSize,
+                   std::size_t cut, int& status, bool gbkTerminal = false) {
+    MemoryEnvironment env;
+    if (gbkTerminal) env.terminal = cli::TextEncoding::Gbk();
+    env.input = input;
+    env.blockSize = blockSize;
+    env.cuts = {cut};
+    status = env.Run(args);
+    return env.standardOutput;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::size_t blockSize = 1 + data[0] % 64;
+    const std::size_t cut = data[1];
+    const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+    DetachedTies ties;
+    int status = 0;
+
+    Require(Stream({"hex", "--raw"}, input, blockSize, cut, status) == TextToAnsiHex(input, ties) && status == 0);
+    Require(Stream({"hex", "--raw", "--pairs"}, input, blockSize, cut, status) == SplitIntoPairs(TextToAnsiHex(input, ties)));
+    const Text unicodeHex = TextToUnicodeHex(input);
+    const std::string streamedUnicodeHex = Stream({"hex", "--raw", "--encoding", "utf-16le"}, input, blockSize, cut, status);
+    if (unicodeHex.empty() && !input.empty()) Require(status == 1);
+    else Require(status == 0 && streamedUnicodeHex == unicodeHex);
+    Require(Stream({"unhex", "--raw"}, input, blockSize, cut, status) == AnsiHexToText(input, ties));
+    Require(Stream({"unhex", "--raw", "--encoding", "utf-16le"}, input, blockSize, cut, status) ==
+            UnicodeHexToText(input, ties));
+    Require(Stream({"utf16-to-gbk", "--raw"}, input, blockSize, cut, status) == UnicodeHexToAnsiHex(input, ties));
+    Require(Stream({"literal", "--raw"}, input, blockSize, cut, status) == FormatByteSetLiteral(ToByteSet(input), ties));
+    // Without --raw the text ends at the first zero byte, as the window shows it.
+    Require(Stream({"unliteral"}, input, blockSize, cut, status, true) == ToText(ParseByteSetLiteral(input)));
+    const ByteSet parsed = ParseByteSetLiteral(input);
+    Require(Stream({"unliteral", "--raw"}, input, blockSize, cut, status) == std::string(parsed.begin(), parsed.end()));
+    Require(Stream({"pairs", "--raw"}, input, blockSize, cut, status) == SplitIntoPairs(input));
+    Require(Stream({"pack", "--raw"}, input, blockSize, cut, status) == RemoveSpaces(input));
+    // Two signatures, split at the first line feed.
+    const std::size_t feed = input.find('\n');
+    if (feed != std::string::npos && input.find('\n', feed + 1) == std::string::npos && feed + 1 < input.size() &&
+        input.find('\r') == std::string::npos) {
+        const std::string merged = Stream({"merge", "--raw"}, input, blockSize, cut, status);
+        Require(status == 0 && merged == MergeSignatures(input.substr(0, feed), input.substr(feed + 1)));
+    }
+    return 0;
+}

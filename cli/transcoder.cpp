@@ -1,0 +1,226 @@
+#include "cli/transcoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/code_page_tables.h"
+
+namespace morvane::cli {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+std::string UnitName(std::uint32_t unit) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(unit));
+    return text;
+}
+
+bool AsciiIdentity(const TextEncoding& e) {
+    if (e.kind != TextEncoding::Kind::SingleByte) return true;
+    for (unsigned b = 0; b < 0x80; ++b)
+        if (e.units[b] != b) return false;
+    return true;
+}
+
+}  // namespace
+
+TextEncoding TextEncoding::Utf8() { return {}; }
+
+TextEncoding TextEncoding::Gbk() {
+    TextEncoding e;
+    e.kind = Kind::Gbk;
+    e.name = "code page 936";
+    return e;
+}
+
+TextEncoding TextEncoding::SingleByte(std::string name, const std::array<std::uint16_t, 256>& units) {
+    TextEncoding e;
+    e.kind = Kind::SingleByte;
+    e.units = units;
+    e.name = std::move(name);
+    return e;
+}
+
+Transcoder::Transcoder(const TextEncoding& from, const TextEncoding& to, std::string subject, Stage& next)
+    : from_(from), to_(to), subject_(std::move(subject)), next_(next), out_(3 * kChunk + 16) {
+    if (to_.kind == TextEncoding::Kind::SingleByte) {
+        singleByteOf_.assign(65536, kNoGbk);
+        for (unsigned b = 256; b-- > 0;)
+            if (to_.units[b] != kNoUnit) singleByteOf_[to_.units[b]] = static_cast<std::uint16_t>(b);
+    }
+    asciiSame_ = AsciiIdentity(from_) && AsciiIdentity(to_);
+}
+
+int Transcoder::Decode(const unsigned char* p, std::size_t n, std::uint32_t& unit) const {
+    switch (from_.kind) {
+        case TextEncoding::Kind::SingleByte:
+            unit = from_.units[p[0]];
+            return unit == kNoUnit ? -1 : 1;
+        case TextEncoding::Kind::Gbk: {
+            const Cp936Tables& t = Cp936();
+            if (!t.isLead[p[0]]) {
+                unit = t.unitOf[p[0]];
+                return unit == kNoUnit ? -1 : 1;
+            }
+            if (n < 2) return 0;
+            unit = t.unitOf[p[0] * 256u + p[1]];
+            return unit == kNoUnit ? -1 : 2;
+        }
+        case TextEncoding::Kind::Utf8: break;
+    }
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        unit = c;
+        return 1;
+    }
+    int length;
+    std::uint32_t value, minimum;
+    if (c >= 0xC2 && c <= 0xDF) length = 2, value = c & 0x1F, minimum = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) length = 3, value = c & 0x0F, minimum = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) length = 4, value = c & 0x07, minimum = 0x10000;
+    else return -1;
+    for (int k = 1; k < length; ++k) {
+        if (static_cast<std::size_t>(k) >= n) return 0;
+        if ((p[k] & 0xC0) != 0x80) return -1;
+        value = value << 6 | (p[k] & 0x3F);
+        // Overlong forms, surrogates and values past U+10FFFF show at the second byte.
+        if (k == 1) {
+            const std::uint32_t top = value << (6 * (length - 2));
+            if (top < minimum || (top >= 0xD800 && top <= 0xDFFF) || top > 0x10FFFF) return -1;
+        }
+    }
+    unit = value;
+    return length;
+}
+
+void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
+    switch (to_.kind) {
+        case TextEncoding::Kind::Utf8:
+            if (unit < 0x80) {
+                *out++ = static_cast<char>(unit);
+            } else if (unit < 0x800) {
+                *out++ = static_cast<char>(0xC0 | unit >> 6);
+                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            } else if (unit < 0x10000) {
+                *out++ = static_cast<char>(0xE0 | unit >> 12);
+                *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            } else {
+                *out++ = static_cast<char>(0xF0 | unit >> 18);
+                *out++ = static_cast<char>(0x80 | (unit >> 12 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            return;
+        case TextEncoding::Kind::Gbk: {
+            const std::uint16_t g = unit < 0x10000 ? Cp936().gbkOf[unit] : kNoGbk;
+            if (g == kNoGbk)
+                throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
+                              " has no code page 936 form");
+            if (g >= 0x100) *out++ = static_cast<char>(g >> 8);
+            *out++ = static_cast<char>(g & 0xFF);
+            return;
+        }
+        case TextEncoding::Kind::SingleByte: {
+            const std::uint16_t b = unit < 0x10000 ? singleByteOf_[unit] : kNoGbk;
+            if (b == kNoGbk)
+                throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
+                              " has no form in " + to_.name);
+            *out++ = static_cast<char>(b);
+            return;
+        }
+    }
+}
+
+void Transcoder::FailInvalid(std::uint64_t offset) const {
+    throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": not valid " + from_.name);
+}
+
+// Converts whole characters from p; returns the bytes used. Without atEnd a
+// character cut by the end is left for the next block.
+std::size_t Transcoder::Convert(const unsigned char* p, std::size_t n, bool atEnd, char*& out) {
+    std::size_t i = 0;
+    while (i < n) {
+        if (asciiSame_) {
+            // Runs of ASCII are the same bytes in every encoding here.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080u) break;
+                std::memcpy(out, p + i, 8);
+                out += 8;
+                i += 8;
+            }
+            if (i < n && p[i] < 0x80 && from_.kind != TextEncoding::Kind::SingleByte) {
+                *out++ = static_cast<char>(p[i++]);
+                continue;
+            }
+            if (i >= n) break;
+        }
+        std::uint32_t unit = 0;
+        const int length = Decode(p + i, n - i, unit);
+        if (length < 0) FailInvalid(offset_ + i);
+        if (length == 0) {
+            if (atEnd) FailInvalid(offset_ + i);
+            break;
+        }
+        if (from_.kind == TextEncoding::Kind::Utf8 && to_.kind == TextEncoding::Kind::Utf8) {
+            std::memcpy(out, p + i, static_cast<std::size_t>(length));
+            out += length;
+        } else {
+            Encode(unit, offset_ + i, out);
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return i;
+}
+
+void Transcoder::Put(std::string_view block) {
+    auto p = reinterpret_cast<const unsigned char*>(block.data());
+    std::size_t n = block.size();
+    char* out = out_.data();
+    if (carryLength_ > 0) {
+        // Complete the cut character from the new block, one byte at a time.
+        while (n > 0) {
+            carry_[carryLength_++] = *p++;
+            --n;
+            std::uint32_t unit;
+            const int length = Decode(carry_, carryLength_, unit);
+            if (length < 0) FailInvalid(offset_);
+            if (length > 0) {
+                Convert(carry_, carryLength_, true, out);
+                offset_ += carryLength_;
+                carryLength_ = 0;
+                break;
+            }
+        }
+        if (carryLength_ > 0) return;
+    }
+    while (n > 0) {
+        const std::size_t piece = std::min(n, kChunk);
+        const std::size_t used = Convert(p, piece, false, out);
+        offset_ += used;
+        if (used < piece && piece == n) {
+            // A cut character at the end of the block waits for the next one.
+            carryLength_ = n - used;
+            std::memcpy(carry_, p + used, carryLength_);
+            p += n;
+            n = 0;
+        } else {
+            p += used;
+            n -= used;
+        }
+        next_.Put(std::string_view(out_.data(), static_cast<std::size_t>(out - out_.data())));
+        out = out_.data();
+    }
+    if (out != out_.data()) next_.Put(std::string_view(out_.data(), static_cast<std::size_t>(out - out_.data())));
+}
+
+void Transcoder::End() {
+    if (carryLength_ > 0) FailInvalid(offset_);
+    next_.End();
+}
+
+}  // namespace morvane::cli
