@@ -81,9 +81,9 @@ std::string CommandHelp(const CommandInfo& info) {
     if (info.allowed & kEncoding) text += "      --encoding E   gbk (the default), utf-16le or utf-8\n";
     if (info.allowed & kPairs) text += "      --pairs        write the hexadecimal in pairs joined by spaces\n";
     if (info.allowed & kStrict)
-        text += "      --strict       reject the first character that is not a hex digit, or an odd\n"
-                "                     number of digits (unliteral: anything but {n,n,...}), naming\n"
-                "                     its line and column, with exit status 1\n";
+        text += "      --strict       skip line ends; reject the first other character that is not\n"
+                "                     a hex digit, or an odd number of digits (unliteral: anything\n"
+                "                     but {n,n,...}), naming its line and column, with exit status 1\n";
     return text + std::string(kCommonOptions);
 }
 

@@ -105,18 +105,23 @@ HexDecoder::HexDecoder(bool zeroToLineFeed, bool strict, std::string subject, St
     : zeroToLineFeed_(zeroToLineFeed), strict_(strict), subject_(std::move(subject)), next_(next),
       out_(kChunk + 1) {}
 
-void HexDecoder::Check(std::string_view block) {
+// Line ends are skipped, so hex broken into lines (or ended by echo's line
+// feed) is read whole; any other character that is not a hex digit fails.
+std::string_view HexDecoder::Check(std::string_view block) {
+    digits_.clear();
     const auto* p = reinterpret_cast<const unsigned char*>(block.data());
     for (std::size_t i = 0; i < block.size(); ++i) {
-        if (!IsHexDigit(p[i]))
+        if (IsHexDigit(p[i])) digits_.push_back(static_cast<char>(p[i]));
+        else if (p[i] != '\n' && p[i] != '\r')
             throw Failure(subject_ + ": " + position_.Describe() + ": " + DescribeCharacter(p + i, block.size() - i) +
                           " is not a hex digit");
         position_.Step(p[i]);
     }
+    return digits_;
 }
 
 void HexDecoder::Put(std::string_view block) {
-    if (strict_) Check(block);
+    if (strict_) block = Check(block);
     std::size_t i = 0;
     unsigned char* out = out_.data();
     const auto flush = [&] {

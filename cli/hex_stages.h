@@ -44,8 +44,9 @@ private:
 
 // Hex pairs to bytes by the digit value rule (HexPairsToBytes); an odd last
 // digit is a byte of its own. With zeroToLineFeed a 00 becomes 0A
-// (AnsiHexToText). When strict, a character that is not a hex digit, or an
-// odd number of digits, fails the run naming its line and column.
+// (AnsiHexToText). When strict, line ends are skipped, and a character that is
+// not a hex digit, or an odd number of digits, fails the run naming its line
+// and column.
 class HexDecoder final : public Stage {
 public:
     HexDecoder(bool zeroToLineFeed, bool strict, std::string subject, Stage& next);
@@ -53,8 +54,9 @@ public:
     void End() override;
 
 private:
-    void Check(std::string_view block);
+    std::string_view Check(std::string_view block);
     bool zeroToLineFeed_, strict_;
+    std::string digits_;
     std::string subject_;
     Stage& next_;
     std::vector<unsigned char> out_;

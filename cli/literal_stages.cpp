@@ -97,7 +97,8 @@ void LiteralParser::Check(const unsigned char* p, std::size_t available) {
             }
             break;
         case Form::Closed:
-            Reject(DescribeCharacter(p, available) + " after the closing '}'");
+            // Line ends may follow, as echo leaves one.
+            if (c != '\n' && c != '\r') Reject(DescribeCharacter(p, available) + " after the closing '}'");
     }
     position_.Step(c);
     if (c >= 0x80 && available > 1) position_.Step(p[1]);

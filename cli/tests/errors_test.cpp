@@ -26,7 +26,9 @@ TEST(Errors, StrictDecodersNameTheLineAndColumnOfTheFirstBadCharacter) {
         {{"unhex", "--strict"}, "41D6D0", 0, ""},
         {{"unhex", "--strict"}, "41 42", 1, "morvane-cli: standard input: line 1, column 3: byte 20 is not a hex digit\n"},
         {{"unhex", "--strict"}, "41G2", 1, "morvane-cli: standard input: line 1, column 3: 'G' is not a hex digit\n"},
-        {{"unhex", "--strict"}, "D6D0\n", 1, "morvane-cli: standard input: line 1, column 5: byte 0A is not a hex digit\n"},
+        {{"unhex", "--strict"}, "D6D0\r\n41\n", 0, ""},  // line ends are skipped
+        {{"unhex", "--strict"}, "D6D0\n4 1", 1, "morvane-cli: standard input: line 2, column 2: byte 20 is not a hex digit\n"},
+        {{"unhex", "--strict"}, "D6\nD\n0\t", 1, "morvane-cli: standard input: line 3, column 2: byte 09 is not a hex digit\n"},
         {{"unhex", "--strict"}, "414", 1, "morvane-cli: standard input: line 1, column 4: an odd number of hex digits\n"},
         {{"unhex", "--strict"}, "41\xE4\xB8\xAD", 1,
          "morvane-cli: standard input: line 1, column 3: character D6 D0 is not a hex digit\n"},
@@ -46,7 +48,8 @@ TEST(Errors, StrictDecodersNameTheLineAndColumnOfTheFirstBadCharacter) {
          "morvane-cli: standard input: line 1, column 5: byte 20 where a decimal value 0 to 255 should stand\n"},
         {{"unliteral", "--strict"}, "{65,66", 1,
          "morvane-cli: standard input: line 1, column 7: the literal ends without its closing '}'\n"},
-        {{"unliteral", "--strict"}, "{65}\n", 1, "morvane-cli: standard input: line 1, column 5: byte 0A after the closing '}'\n"},
+        {{"unliteral", "--strict"}, "{65}\r\n", 0, ""},
+        {{"unliteral", "--strict"}, "{65}\n}", 1, "morvane-cli: standard input: line 2, column 1: '}' after the closing '}'\n"},
         {{"unliteral", "--strict"}, "{65\n,66}", 1,
          "morvane-cli: standard input: line 1, column 4: byte 0A where ',' or '}' should follow\n"},
         {{"unliteral", "--strict"}, "{\xE4\xB8\xAD}", 1,
@@ -69,6 +72,26 @@ TEST(Errors, LenientDecodersAcceptWhatStrictOnesReject) {
     env.input = "{65,,66}";
     ASSERT_EQ(env.Run({"unliteral", "--raw"}), 0);
     EXPECT_EQ(env.standardOutput, std::string("A\0B", 3));
+}
+
+TEST(Errors, StrictDecodersReadHexAndLiteralsAcrossLineEnds) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input, output;
+    } cases[] = {
+        {{"unhex", "--strict", "--raw"}, "41D\r\n6D0\n", "\x41\xD6\xD0"},
+        {{"utf16-to-gbk", "--strict"}, "4100\n2D4E\n", "41D6D0"},
+        {{"unliteral", "--strict", "--raw"}, "{65,66}\n", "AB"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+            MemoryEnvironment env;
+            env.input = c.input;
+            env.cuts = {cut};
+            ASSERT_EQ(env.Run(c.args), 0) << env.standardError;
+            EXPECT_EQ(env.standardOutput, c.output) << c.input << " cut at " << cut;
+        }
+    }
 }
 
 TEST(Errors, UnknownCommandsAndOptionsGiveTheUsageAndStatus2) {
