@@ -20,7 +20,7 @@ if [ -f "$image/ready" ]; then echo "$image"; exit 0; fi
 # virtio_blk as a module (hence the initramfs).
 guest_packages=(
   linux-image-cloud-amd64 initramfs-tools
-  wine wine32:i386 xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei locales
+  wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei locales
 )
 # The Debian mirror the host itself uses.
 mirror=$(grep -hoE '^URIs: *[^ ]+' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1 | sed 's/^URIs: *//' || true)

@@ -5,7 +5,9 @@
 # second disk, runs their run.sh and writes what it produced to the third disk
 # as a tar. The machine powers itself off at the end either way.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-mount -t proc proc /proc; mount -t sysfs sys /sys; mount -t devtmpfs dev /dev
+# The initramfs has mounted /sys and /dev already.
+mount -t proc proc /proc; mountpoint -q /sys || mount -t sysfs sys /sys
+mountpoint -q /dev || mount -t devtmpfs dev /dev
 mount -t tmpfs tmp /tmp; mount -t tmpfs run /run; mkdir -p /dev/shm /dev/pts
 mount -t tmpfs shm /dev/shm; mount -t devpts pts /dev/pts
 
@@ -33,7 +35,7 @@ if [ "${vm32mode:-}" = prepare ]; then
   # The captions ask for "微软雅黑" and Wine's own frames for Tahoma: the packaged CJK font draws both.
   wine reg add "$replacements" /v '微软雅黑' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >>$out/wineboot.log 2>&1
   wine reg add "$replacements" /v 'Tahoma' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >>$out/wineboot.log 2>&1
-  # No window manager here: Wine draws the program's frame itself.
+  # No window manager here: Wine draws the program's frame itself, its caption buttons in Marlett.
   wine reg add 'HKCU\Software\Wine\AppDefaults\Morvane.exe\X11 Driver' \
     /v Managed /t REG_SZ /d N /f >>$out/wineboot.log 2>&1
   fonts=$WINEPREFIX/drive_c/windows/Fonts
