@@ -8,6 +8,8 @@ if [ ! -f "$results/out/$name.rc" ]; then
 fi
 log=$results/out/$name.log
 cat "$log"
+# CTest times only this read; the guest timed the run itself.
+grep "^$name " "$results/out/times.txt" | sed 's/^/ran in the guest: /'
 status=$(cat "$results/out/$name.rc")
 # A test program that ends half-way with exit code 0 has not passed: its own
 # summary line says whether it got to the end.
