@@ -4,8 +4,10 @@
 # and a Wine prefix made in it by a first boot. The image is kept outside the
 # clone, under a key made from this recipe, so it is built once per machine and
 # again only when the recipe changes. Prints the image's directory.
-# Needs root (debootstrap, chroot) and the Debian mirror; no loop mounts.
+# Runs as root (debootstrap, chroot; through sudo for other users) and needs
+# the Debian mirror; no loop mounts.
 set -euo pipefail
+[ "$(id -u)" -eq 0 ] || exec sudo MORVANE_VM32_CACHE="${MORVANE_VM32_CACHE:-}" bash "$0" "$@"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cache=${MORVANE_VM32_CACHE:-/var/cache/morvane-vm32}
 key=$(cat "$here/build-image.sh" "$here/guest-init.sh" "$here/boot.sh" | sha256sum | cut -c1-16)
