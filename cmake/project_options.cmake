@@ -19,9 +19,14 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
-# Adds a test that runs a whole test program once (one Wine start per program).
+# Adds a test that runs a whole test program once (one Wine start per program);
+# 32-bit Windows programs run in the virtual machine instead (cmake/vm32.cmake).
 function(morvane_add_test target)
-  add_test(NAME ${target} COMMAND ${target} ${ARGN})
+  if(MORVANE_VM32)
+    morvane_vm32_suite(${target})
+  else()
+    add_test(NAME ${target} COMMAND ${target} ${ARGN})
+  endif()
 endfunction()
 
 # A GoogleTest program of the tests/*.cpp beside the caller, linked with the

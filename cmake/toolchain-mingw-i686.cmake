@@ -7,4 +7,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# This machine cannot run 32-bit Windows programs; the build is checked, not run.
+# No emulator: this machine's kernel runs no 32-bit code, so the tests run in
+# a virtual machine that can (cmake/vm32.cmake).

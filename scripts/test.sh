@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every target and runs every test: Linux with sanitizers, 32-bit Linux
-# under qemu, the fuzzers for a bounded time, Windows x64 under wine64, and the
-# Windows x86 build.
+# under qemu, the fuzzers for a bounded time, Windows x64 under wine64, and
+# Windows x86 in a virtual machine (its image is built on the first run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -26,7 +26,7 @@ for preset in host linux32 fuzz win64 win32; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
-for preset in host linux32 fuzz win64; do
+for preset in host linux32 fuzz win64 win32; do
   echo "== test $preset"
   run_suite "$preset"
 done

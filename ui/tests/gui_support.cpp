@@ -144,9 +144,9 @@ bool PressKeysThroughX(const char* keys) {
         return false;
     }
     // Wine hands out no handle to wait on for a program of the host; the keys
-    // arrive in the time it takes to start it and press them.
-    if (process.hProcess) CloseHandle(process.hProcess);
-    if (process.hThread) CloseHandle(process.hThread);
+    // arrive in the time it takes to start it and press them. Nor does it fill
+    // in `process`: what it holds is left over from Wine's stack, and closing it
+    // would close one of our own handles (in the 32-bit build, the test output).
     PumpFor(400);
     return true;
 }

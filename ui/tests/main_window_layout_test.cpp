@@ -94,9 +94,10 @@ TEST_F(LayoutTest, KindsAndEditSettings) {
         EXPECT_TRUE(GetWindowLongW(at(box).hwnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << box;
     }
     EXPECT_FALSE(GetWindowLongW(at("编辑框_临时").hwnd(), GWL_STYLE) & ES_MULTILINE);
-    // No length limit on any box.
+    // No length limit on any box. The limit is a 32-bit count: system edit
+    // controls answer 0xFFFFFFFF for "no limit", which a 32-bit LRESULT holds as -1.
     for (const char* box : {"编辑框1", "编辑框2", "编辑框_临时"}) {
-        EXPECT_GE(SendMessageW(at(box).hwnd(), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE) << box;
+        EXPECT_GE(static_cast<DWORD>(SendMessageW(at(box).hwnd(), EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEu) << box;
     }
 }
 

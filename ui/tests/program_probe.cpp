@@ -1,0 +1,96 @@
+// Looks at a running Morvane.exe from another process, for checks that drive the
+// program itself with real input from outside (a script with xdotool):
+//   program_probe window   waits for the main window; prints whether the skin
+//                          engine themes it and the screen points of the text
+//                          mode and the source box; exit code 0 when themed
+//   program_probe result   prints the result box's text
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "ui/main_window.h"
+#include "ui/toolkit/codepage.h"
+
+namespace {
+
+using morvane::ui::ControlRow;
+using morvane::ui::MainWindowTable;
+
+// The property the skin engine gives every window it themes.
+constexpr wchar_t kThemedProperty[] = L"MorvaneSkinEngine.Window";
+
+HWND WaitForMainWindow(int seconds) {
+    const std::wstring title = morvane::ui::WideFromUtf8(MainWindowTable().title);
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (HWND window = FindWindowW(nullptr, title.c_str()); window && IsWindowVisible(window)) return window;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+const ControlRow* Row(std::string_view name) {
+    for (const ControlRow& row : MainWindowTable().controls) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+// The middle of a control on the screen, from its place in the table and the window's DPI.
+POINT ScreenCentre(HWND window, std::string_view name) {
+    const ControlRow* row = Row(name);
+    const int dpi = static_cast<int>(GetDpiForWindow(window));
+    POINT point{MulDiv(row->place.left + row->place.width / 2, dpi, 96),
+                MulDiv(row->place.top + row->place.height / 2, dpi, 96)};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+void PrintUtf8(const std::wstring& text) {
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int ShowWindowFacts(HWND window) {
+    const bool themed = GetPropW(window, kThemedProperty) != nullptr;
+    std::printf("%s\n", themed ? "themed" : "not themed");
+    for (const char* name : {"单选框_文本到Ascii", "编辑框1"}) {
+        const POINT point = ScreenCentre(window, name);
+        std::printf("%s %ld %ld\n", name, point.x, point.y);
+    }
+    return themed ? 0 : 1;
+}
+
+int ShowResult(HWND window) {
+    POINT centre = ScreenCentre(window, "编辑框2");
+    HWND box = WindowFromPoint(centre);
+    if (box == nullptr || GetAncestor(box, GA_ROOT) != window) {
+        std::printf("no result box at %ld %ld\n", centre.x, centre.y);
+        return 1;
+    }
+    std::wstring text(static_cast<std::size_t>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    PrintUtf8(text);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring_view command = argc > 1 ? argv[1] : L"";
+    HWND window = WaitForMainWindow(command == L"window" ? 120 : 5);
+    if (window == nullptr) {
+        std::printf("no main window\n");
+        return 2;
+    }
+    if (command == L"window") return ShowWindowFacts(window);
+    if (command == L"result") return ShowResult(window);
+    std::printf("usage: program_probe window|result\n");
+    return 2;
+}
