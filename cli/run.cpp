@@ -39,15 +39,17 @@ private:
 // Owns the stages of one run; each new stage feeds the one made before it.
 class Chain {
 public:
-    explicit Chain(Stage& last) : head_(&last) {}
+    // With raw, code page 936 passes as it is; otherwise even a code page 936
+    // terminal's text is checked, as any other terminal's is.
+    Chain(Stage& last, bool raw) : head_(&last), raw_(raw) {}
     template <class S, class... Args>
     void Add(Args&&... args) {
         stages_.push_back(std::make_unique<S>(std::forward<Args>(args)..., *head_));
         head_ = stages_.back().get();
     }
-    // Text in code page 936 from or to the terminal's encoding; none when they agree.
+    // Text in code page 936 from or to the terminal's encoding.
     void AddTranscoder(const TextEncoding& from, const TextEncoding& to, const std::string& subject) {
-        if (from.kind == TextEncoding::Kind::Gbk && to.kind == TextEncoding::Kind::Gbk) return;
+        if (raw_ && from.kind == TextEncoding::Kind::Gbk && to.kind == TextEncoding::Kind::Gbk) return;
         Add<Transcoder>(from, to, subject);
     }
     Stage& head() { return *head_; }
@@ -55,6 +57,7 @@ public:
 private:
     std::deque<std::unique_ptr<Stage>> stages_;
     Stage* head_;
+    bool raw_;
 };
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
@@ -143,7 +146,7 @@ void Execute(const Options& o, Environment& env) {
     std::unique_ptr<Input> input = readsInput ? env.OpenInput(path) : nullptr;
     std::unique_ptr<Output> output = env.OpenOutput(o.output);
     OutputStage last(*output);
-    Chain chain(last);
+    Chain chain(last, o.raw);
     if (o.command == Command::Merge) {
         chain.AddTranscoder(TextEncoding::Gbk(), terminal, "the result");
         chain.Add<SignatureMerger>();
@@ -155,7 +158,7 @@ void Execute(const Options& o, Environment& env) {
             const TextEncoding words = o.raw ? TextEncoding::Gbk() : env.ArgumentEncoding();
             for (std::size_t k = 0; k < o.operands.size(); ++k) {
                 StringStage signature;
-                Chain convert(signature);
+                Chain convert(signature, o.raw);
                 convert.AddTranscoder(words, TextEncoding::Gbk(), "signature " + std::to_string(k + 1));
                 convert.head().Put(o.operands[k]);
                 convert.head().End();

@@ -166,7 +166,7 @@ std::size_t Transcoder::Convert(const unsigned char* p, std::size_t n, bool atEn
             if (atEnd) FailInvalid(offset_ + i);
             break;
         }
-        if (from_.kind == TextEncoding::Kind::Utf8 && to_.kind == TextEncoding::Kind::Utf8) {
+        if (from_.kind == to_.kind && from_.kind != TextEncoding::Kind::SingleByte) {
             std::memcpy(out, p + i, static_cast<std::size_t>(length));
             out += length;
         } else {

@@ -27,7 +27,7 @@ struct TextEncoding {
 // Converts text from one encoding to another. A byte sequence that is no
 // character of the source, or a character the target cannot hold, fails the
 // run with a message naming `subject` and the byte offset from its start.
-// From UTF-8 to UTF-8 it only checks.
+// From UTF-8 to UTF-8, or code page 936 to code page 936, it only checks.
 class Transcoder final : public Stage {
 public:
     Transcoder(const TextEncoding& from, const TextEncoding& to, std::string subject, Stage& next);

@@ -141,6 +141,35 @@ TEST(Errors, TextThatIsNotValidInTheTerminalsEncodingNamesTheByteOffset) {
     }
 }
 
+TEST(Errors, ACodePage936TerminalsTextIsCheckedUnlessRaw) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string output, message;
+    } cases[] = {
+        {{"hex"}, "A\xD6\xD0", 0, "41D6D0", ""},
+        {{"hex"}, "A\xD6\xD0\xFF", 1, "", "morvane-cli: standard input: byte offset 3: not valid code page 936\n"},
+        {{"hex", "--raw"}, "A\xD6\xD0\xFF", 0, "41D6D0FF", ""},
+        {{"unhex"}, "41D6D0", 0, "A\xD6\xD0", ""},
+        {{"unhex"}, "41D6", 1, "", "morvane-cli: the result: byte offset 1: not valid code page 936\n"},
+        {{"unhex", "--raw"}, "41D6", 0, "A\xD6", ""},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+            MemoryEnvironment env;
+            env.terminal = TextEncoding::Gbk();
+            env.input = c.input;
+            env.cuts = {cut};
+            EXPECT_EQ(env.Run(c.args), c.status) << c.input;
+            if (c.status == 0) {
+                EXPECT_EQ(env.standardOutput, c.output) << c.input << " cut at " << cut;
+            }
+            EXPECT_EQ(env.standardError, c.message) << c.input << " cut at " << cut;
+        }
+    }
+}
+
 TEST(Errors, AFailedRunLeavesNoOutputFileAndAGoodOneWritesItWhole) {
     MemoryEnvironment env;
     env.input = "AB\xFF";

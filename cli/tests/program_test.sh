@@ -94,11 +94,10 @@ expect_error "unknown option" 2 "Usage: morvane-cli COMMAND" "" hex --frob
 expect_error "strict" 1 "standard input: line 1, column 3: 'G' is not a hex digit" "41G2" unhex --strict
 expect_error "strict literal" 1 "line 1, column 5: ',' where a decimal value" "{65,,66}" unliteral --strict
 if [ -z "$wine" ]; then
-  # A code page 936 console, like --raw, takes and gives the bytes as they are.
   expect_error "no code page 936 form" 1 "standard input: byte offset 1: U+1F600 has no code page 936 form" \
     $'A\xf0\x9f\x98\x80' hex
-  expect_error "result not in the terminal's encoding" 1 "the result: byte offset 1: not valid code page 936" "41D6" unhex
 fi
+expect_error "result not in the terminal's encoding" 1 "the result: byte offset 1: not valid code page 936" "41D6" unhex
 expect_error "no UTF-16LE form" 1 "standard input: byte offset 1: not a code page 936 character" $'A\x81' \
   hex --raw --encoding utf-16le
 expect_error "missing input" 1 "nowhere.txt: cannot open" "" hex "$work/nowhere.txt"
