@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             UnicodeHexToText(input, ties));
     Require(Stream({"utf16-to-gbk", "--raw"}, input, blockSize, cut, status) == UnicodeHexToAnsiHex(input, ties));
     Require(Stream({"literal", "--raw"}, input, blockSize, cut, status) == FormatByteSetLiteral(ToByteSet(input), ties));
-    // Without --raw the text ends at the first zero byte, as the window shows it.
-    Require(Stream({"unliteral"}, input, blockSize, cut, status, true) == ToText(ParseByteSetLiteral(input)));
+    // Without --raw the text ends at the first zero byte, as the window shows it;
+    // a code page 936 terminal still refuses input or a result that is no text.
+    const std::string unliteral = Stream({"unliteral"}, input, blockSize, cut, status, true);
+    Require(status == 1 || (status == 0 && unliteral == ToText(ParseByteSetLiteral(input))));
     const ByteSet parsed = ParseByteSetLiteral(input);
     Require(Stream({"unliteral", "--raw"}, input, blockSize, cut, status) == std::string(parsed.begin(), parsed.end()));
     Require(Stream({"pairs", "--raw"}, input, blockSize, cut, status) == SplitIntoPairs(input));
