@@ -21,6 +21,26 @@ struct ErrorCase {
     std::string message;  // standard error, whole
 };
 
+// Runs `check` on a fresh environment for every place the input can be cut,
+// so no result depends on where a block ends.
+template <class Check>
+void AtEveryCut(const std::string& input, const TextEncoding& terminal, Check check) {
+    for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+        MemoryEnvironment env;
+        env.terminal = terminal;
+        env.input = input;
+        env.cuts = {cut};
+        check(env, cut);
+    }
+}
+
+void ExpectStatusAndMessage(const ErrorCase& c) {
+    AtEveryCut(c.input, TextEncoding::Utf8(), [&](MemoryEnvironment& env, std::size_t cut) {
+        EXPECT_EQ(env.Run(c.args), c.status) << c.input;
+        EXPECT_EQ(env.standardError, c.message) << c.input << " cut at " << cut;
+    });
+}
+
 TEST(Errors, StrictDecodersNameTheLineAndColumnOfTheFirstBadCharacter) {
     const ErrorCase cases[] = {
         {{"unhex", "--strict"}, "41D6D0", 0, ""},
@@ -55,16 +75,7 @@ TEST(Errors, StrictDecodersNameTheLineAndColumnOfTheFirstBadCharacter) {
         {{"unliteral", "--strict"}, "{\xE4\xB8\xAD}", 1,
          "morvane-cli: standard input: line 1, column 2: character D6 D0 where a decimal value 0 to 255 should stand\n"},
     };
-    for (const ErrorCase& c : cases) {
-        // Cut everywhere, so a message does not depend on where a block ends.
-        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
-            MemoryEnvironment env;
-            env.input = c.input;
-            env.cuts = {cut};
-            EXPECT_EQ(env.Run(c.args), c.status) << c.input;
-            EXPECT_EQ(env.standardError, c.message) << c.input << " cut at " << cut;
-        }
-    }
+    for (const ErrorCase& c : cases) ExpectStatusAndMessage(c);
 }
 
 TEST(Errors, LenientDecodersAcceptWhatStrictOnesReject) {
@@ -84,13 +95,10 @@ TEST(Errors, StrictDecodersReadHexAndLiteralsAcrossLineEnds) {
         {{"unliteral", "--strict", "--raw"}, "{65,66}\n", "AB"},
     };
     for (const auto& c : cases) {
-        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
-            MemoryEnvironment env;
-            env.input = c.input;
-            env.cuts = {cut};
+        AtEveryCut(c.input, TextEncoding::Utf8(), [&](MemoryEnvironment& env, std::size_t cut) {
             ASSERT_EQ(env.Run(c.args), 0) << env.standardError;
             EXPECT_EQ(env.standardOutput, c.output) << c.input << " cut at " << cut;
-        }
+        });
     }
 }
 
@@ -130,15 +138,7 @@ TEST(Errors, TextThatIsNotValidInTheTerminalsEncodingNamesTheByteOffset) {
         {{"pairs"}, "A\xE4\xB8\xAD", 1, "morvane-cli: the result: byte offset 1: not valid code page 936\n"},
         {{"merge"}, "8B\n", 1, "morvane-cli: merge: two or more signatures are needed, 1 given\n"},
     };
-    for (const ErrorCase& c : cases) {
-        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
-            MemoryEnvironment env;
-            env.input = c.input;
-            env.cuts = {cut};
-            EXPECT_EQ(env.Run(c.args), c.status) << c.input;
-            EXPECT_EQ(env.standardError, c.message) << c.input << " cut at " << cut;
-        }
-    }
+    for (const ErrorCase& c : cases) ExpectStatusAndMessage(c);
 }
 
 TEST(Errors, ACodePage936TerminalsTextIsCheckedUnlessRaw) {
@@ -156,17 +156,13 @@ TEST(Errors, ACodePage936TerminalsTextIsCheckedUnlessRaw) {
         {{"unhex", "--raw"}, "41D6", 0, "A\xD6", ""},
     };
     for (const auto& c : cases) {
-        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
-            MemoryEnvironment env;
-            env.terminal = TextEncoding::Gbk();
-            env.input = c.input;
-            env.cuts = {cut};
+        AtEveryCut(c.input, TextEncoding::Gbk(), [&](MemoryEnvironment& env, std::size_t cut) {
             EXPECT_EQ(env.Run(c.args), c.status) << c.input;
             if (c.status == 0) {
                 EXPECT_EQ(env.standardOutput, c.output) << c.input << " cut at " << cut;
             }
             EXPECT_EQ(env.standardError, c.message) << c.input << " cut at " << cut;
-        }
+        });
     }
 }
 
