@@ -47,11 +47,17 @@ UnitPlace PlaceOfByte(std::u16string_view units, std::string_view bytes, std::si
     return at;
 }
 
+std::string& CodePageText::emptied(std::size_t needed) {
+    // An empty text keeps the memory for the text that usually follows it.
+    const bool reusable = bytes_ && bytes_.use_count() == 1 && (needed == 0 || bytes_->capacity() / 4 <= needed);
+    if (!reusable) bytes_ = std::make_shared<std::string>();
+    bytes_->clear();  // a reused buffer's pages need not be faulted in again
+    return *bytes_;
+}
+
 const std::string& CodePageText::bytes() {
     if (!kept_) {
-        if (!bytes_ || bytes_.use_count() > 1) bytes_ = std::make_shared<std::string>();
-        bytes_->clear();  // the old buffer is reused: no fresh pages to fault in
-        encoder_.encode(units_, *bytes_);
+        encoder_.encode(units_, emptied(units_.size()));
         kept_ = true;
         marks_ = {};
     }
@@ -79,6 +85,12 @@ void CodePageText::assign(std::string bytes) {
     } else {
         bytes_ = std::make_shared<std::string>(std::move(bytes));
     }
+    kept_ = true;
+    marks_ = {};
+}
+
+void CodePageText::assignCopy(std::string_view bytes) {
+    emptied(bytes.size()).assign(bytes);
     kept_ = true;
     marks_ = {};
 }

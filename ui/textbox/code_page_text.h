@@ -53,11 +53,14 @@ public:
     // is held works on a copy of its own.
     std::shared_ptr<const std::string> snapshot();
 
-    // The units were replaced as a whole: the bytes are made again when next asked for.
+    // The units were replaced as a whole: the bytes are made again when next
+    // asked for, in the memory the old ones held.
     void reset();
     // Right after a reset: these are the bytes of the new units (as for a
-    // text of one-byte characters, which reads back to the same bytes).
+    // text of one-byte characters, which reads back to the same bytes),
+    // handed over or copied.
     void assign(std::string bytes);
+    void assignCopy(std::string_view bytes);
     // In the units, the removed units at position were replaced by inserted
     // units (the units already hold them).
     void noteEdit(std::size_t position, std::u16string_view removed, std::size_t inserted);
@@ -73,6 +76,9 @@ public:
 private:
     // The bytes to change in place, copied first while a snapshot holds them.
     std::string& writable();
+    // An empty buffer to fill, the old one when no snapshot holds it and it is
+    // not far larger than needed.
+    std::string& emptied(std::size_t needed);
     UnitPlace placeOfUnit(std::size_t unit);
     UnitPlace nearestBefore(std::size_t unit, bool byByte) const;
     void remember(UnitPlace place);

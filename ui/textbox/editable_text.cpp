@@ -26,7 +26,8 @@ bool EditableText::assignFilled(std::size_t maxUnits, const std::function<std::s
         return assign(std::move(text), undoable);
     }
     std::u16string old;
-    if (undoable || text_.capacity() / 4 > maxUnits) {
+    // An empty write keeps the memory for the text that usually follows it.
+    if (undoable || (maxUnits > 0 && text_.capacity() / 4 > maxUnits)) {
         old = std::exchange(text_, std::u16string());  // kept by the history, or memory given back
     } else {
         text_.clear();  // the buffer stays, so its pages need not be faulted in again

@@ -7,14 +7,15 @@
 namespace morvane::ui {
 namespace {
 
-// The tally of units that follow previous (0: nothing before them).
+// The tally of units that follow previous (0: nothing before them). Each
+// unit is looked at with the one before it, so the loop runs in vectors.
 CharacterTally TallyAfter(char16_t previous, std::u16string_view units) {
-    std::size_t pairEnds = 0;
-    std::size_t spaces = 0;
-    for (const char16_t unit : units) {
-        pairEnds += IsLowSurrogate(unit) && IsHighSurrogate(previous);
-        spaces += unit == u' ';
-        previous = unit;
+    if (units.empty()) return {};
+    std::size_t pairEnds = IsLowSurrogate(units[0]) && IsHighSurrogate(previous);
+    std::size_t spaces = units[0] == u' ';
+    for (std::size_t i = 1; i < units.size(); ++i) {
+        pairEnds += static_cast<std::size_t>(IsLowSurrogate(units[i]) & IsHighSurrogate(units[i - 1]));
+        spaces += static_cast<std::size_t>(units[i] == u' ');
     }
     return {units.size() - pairEnds, spaces};
 }
@@ -43,6 +44,12 @@ CharacterTally TallyOf(std::u16string_view text, std::size_t begin, std::size_t 
 
 void TextCounts::reset() {
     wholeKnown_ = false;
+    marks_ = {};
+}
+
+void TextCounts::reset(const CharacterTally& whole) {
+    whole_ = whole;
+    wholeKnown_ = true;
     marks_ = {};
 }
 

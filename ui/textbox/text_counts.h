@@ -35,8 +35,10 @@ public:
     TextCounts(const TextCounts&) = delete;
     TextCounts& operator=(const TextCounts&) = delete;
 
-    // The text was replaced as a whole: counted again in one pass when first asked.
+    // The text was replaced as a whole: counted again in one pass when first
+    // asked, or given the count its writer made on the way.
     void reset();
+    void reset(const CharacterTally& whole);
     // In the text, the units removed at position were replaced by inserted
     // units (the text already holds them).
     void noteEdit(std::size_t position, std::u16string_view removed, std::size_t inserted);

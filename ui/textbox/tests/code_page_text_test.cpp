@@ -62,6 +62,11 @@ TEST(CodePageText, ASnapshotKeepsItsBytesThroughLaterEdits) {
     codePage.assign("xyz");
     EXPECT_EQ(*before, "ab");
     EXPECT_EQ(codePage.bytes(), "xyz");
+    text = u"uvw";
+    codePage.reset();
+    codePage.assignCopy("uvw");
+    EXPECT_EQ(codePage.bytes(), "uvw");
+    EXPECT_EQ(*before, "ab");
 }
 
 // Random edits, with places asked for between them, against a fresh
