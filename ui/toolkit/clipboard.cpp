@@ -1,5 +1,6 @@
 #include "ui/toolkit/clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace morvane::ui {
@@ -18,20 +19,26 @@ bool OpenClipboardSoon(HWND owner) {
 
 bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }
 
-std::optional<std::u16string> ClipboardText(HWND owner) {
-    if (!ClipboardHasText() || !OpenClipboardSoon(owner)) return std::nullopt;
-    std::optional<std::u16string> text;
+bool ReadClipboardText(HWND owner, const std::function<void(std::u16string_view)>& read) {
+    if (!ClipboardHasText() || !OpenClipboardSoon(owner)) return false;
+    bool found = false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
             // Never read past the block, even when the text lacks its NUL.
             const std::size_t capacity = GlobalSize(data) / sizeof(char16_t);
-            std::size_t length = 0;
-            while (length < capacity && units[length] != 0) ++length;
-            text.emplace(units, length);
+            const std::size_t length = static_cast<std::size_t>(std::find(units, units + capacity, u'\0') - units);
+            read(std::u16string_view(units, length));
+            found = true;
             GlobalUnlock(data);
         }
     }
     CloseClipboard();
+    return found;
+}
+
+std::optional<std::u16string> ClipboardText(HWND owner) {
+    std::optional<std::u16string> text;
+    ReadClipboardText(owner, [&](std::u16string_view units) { text.emplace(units); });
     return text;
 }
 

@@ -31,11 +31,6 @@ bool IsAscii(std::u16string_view units) {
     return any < 0x80;
 }
 
-bool IsLeadByte(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
-}
-
 }  // namespace
 
 bool IsAsciiText(std::string_view text) {
@@ -44,67 +39,100 @@ bool IsAsciiText(std::string_view text) {
     return any < 0x80;
 }
 
-std::u16string UnitsFromText(std::string_view text) {
-    if (IsAsciiText(text)) return std::u16string(text.begin(), text.end());  // the common case of hex digits
-    const std::wstring wide = WideFromText(text);
-    return std::u16string(wide.begin(), wide.end());
+std::size_t WidenAsciiCountingSpaces(std::string_view ascii, char16_t* out) {
+    std::size_t spaces = 0;
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        out[i] = static_cast<char16_t>(ascii[i]);
+        spaces += static_cast<std::size_t>(ascii[i] == ' ');
+    }
+    return spaces;
 }
 
-Text TextFromUnits(std::u16string_view units) {
-    if (IsAscii(units)) {
-        Text text(units.size(), '\0');
-        std::transform(units.begin(), units.end(), text.begin(), [](char16_t unit) { return static_cast<char>(unit); });
-        return text;
+std::size_t UnitsFromTextInto(std::string_view text, char16_t* out) {
+    if (IsAsciiText(text)) {  // the common case of hex digits
+        std::transform(text.begin(), text.end(), out, [](char byte) { return static_cast<char16_t>(byte); });
+        return text.size();
     }
-    return TextFromWide(std::wstring_view(reinterpret_cast<const wchar_t*>(units.data()), units.size()));
+    std::size_t written = 0;
+    // Pieces keep the counts within the API's int; a piece ends after a
+    // one-byte character, so no character is cut.
+    constexpr std::size_t kPiece = std::size_t{1} << 26;
+    while (!text.empty()) {
+        std::size_t length = std::min(text.size(), kPiece);
+        while (length < text.size() && length > 0 && static_cast<unsigned char>(text[length - 1]) >= 0x80) --length;
+        if (length == 0) length = std::min(text.size(), kPiece);
+        written += static_cast<std::size_t>(MultiByteToWideChar(kTextCodePage, 0, text.data(), static_cast<int>(length),
+                                                                reinterpret_cast<wchar_t*>(out + written),
+                                                                static_cast<int>(length)));
+        text.remove_prefix(length);
+    }
+    return written;
+}
+
+std::u16string UnitsFromText(std::string_view text) {
+    std::u16string units(text.size(), u'\0');
+    units.resize(UnitsFromTextInto(text, units.data()));
+    return units;
 }
 
 namespace {
 
-// Each unit of the basic plane becomes one character of the code page (a
-// lone surrogate becomes "?"); a surrogate pair becomes one or two "?".
-std::size_t PairBytes() {
-    static const std::size_t bytes = TextFromUnits(u"\U0001F600").size();
-    return bytes;
-}
+class SystemEncoder final : public UnitEncoder {
+public:
+    void encode(std::u16string_view units, std::string& out) const override {
+        // Pieces keep the counts within the API's int and never cut a pair.
+        constexpr std::size_t kPiece = std::size_t{1} << 24;
+        while (!units.empty()) {
+            std::size_t length = std::min(units.size(), kPiece);
+            if (length < units.size() && units[length - 1] >= 0xD800 && units[length - 1] <= 0xDBFF) --length;
+            const std::u16string_view piece = units.substr(0, length);
+            const std::size_t at = out.size();
+            if (IsAscii(piece)) {
+                out.resize(at + length);
+                std::transform(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                               [](char16_t unit) { return static_cast<char>(unit); });
+            } else {
+                // At most two bytes a unit.
+                out.resize(at + 2 * length);
+                const int written = WideCharToMultiByte(kTextCodePage, 0, reinterpret_cast<const wchar_t*>(piece.data()),
+                                                        static_cast<int>(length), out.data() + at,
+                                                        static_cast<int>(2 * length), nullptr, nullptr);
+                out.resize(at + static_cast<std::size_t>(std::max(written, 0)));
+            }
+            units.remove_prefix(length);
+        }
+    }
 
-// Bytes and units of the character at the given places.
-struct Step {
-    std::size_t bytes;
-    std::size_t units;
+    // A surrogate pair has no character in the code page; systems give one or two "?".
+    std::size_t pairBytes() const override {
+        static const std::size_t bytes = [] {
+            const wchar_t pair[] = L"\U0001F600";
+            return static_cast<std::size_t>(WideCharToMultiByte(kTextCodePage, 0, pair, 2, nullptr, 0, nullptr, nullptr));
+        }();
+        return bytes;
+    }
 };
-
-Step StepAt(std::u16string_view units, std::string_view converted, std::size_t unit, std::size_t offset) {
-    if (unit + 1 < units.size() && units[unit] >= 0xD800 && units[unit] <= 0xDBFF && units[unit + 1] >= 0xDC00 &&
-        units[unit + 1] <= 0xDFFF)
-        return {PairBytes(), 2};
-    return {IsLeadByte(converted[offset]) && offset + 1 < converted.size() ? 2u : 1u, 1};
-}
 
 }  // namespace
 
+const UnitEncoder& CodePageEncoder() {
+    static const SystemEncoder encoder;
+    return encoder;
+}
+
+Text TextFromUnits(std::u16string_view units) {
+    Text text;
+    CodePageEncoder().encode(units, text);
+    return text;
+}
+
 std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex,
                              std::size_t fromUnit, std::size_t fromByte) {
-    std::size_t offset = fromByte;
-    for (std::size_t unit = fromUnit; unit < unitIndex && unit < units.size() && offset < converted.size();) {
-        const Step step = StepAt(units, converted, unit, offset);
-        if (unit + step.units > unitIndex) break;
-        offset += step.bytes;
-        unit += step.units;
-    }
-    return std::min(offset, converted.size());
+    return PlaceOfUnit(units, converted, CodePageEncoder().pairBytes(), unitIndex, {fromUnit, fromByte}).byte;
 }
 
 std::size_t UnitOfByteOffset(std::u16string_view units, std::string_view converted, std::size_t byteOffset) {
-    std::size_t offset = 0;
-    std::size_t unit = 0;
-    while (unit < units.size() && offset < converted.size()) {
-        const Step step = StepAt(units, converted, unit, offset);
-        if (offset + step.bytes > byteOffset) break;
-        offset += step.bytes;
-        unit += step.units;
-    }
-    return unit;
+    return PlaceOfByte(units, converted, CodePageEncoder().pairBytes(), byteOffset).unit;
 }
 
 std::wstring WideFromText(std::string_view text) { return ToWide(kTextCodePage, text); }

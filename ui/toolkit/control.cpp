@@ -3,7 +3,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/application.h"
@@ -14,6 +16,7 @@
 #include "ui/toolkit/label_fit.h"
 #include "ui/toolkit/mark_region.h"
 #include "ui/toolkit/window.h"
+#include "ui/toolkit/work_clock.h"
 
 namespace morvane::ui {
 namespace {
@@ -174,13 +177,30 @@ Text Control::text() const {
     return TextFromWide(wideText());
 }
 
+void Control::writeBox(TextBox& edit, std::string_view text, Text* handedOver) {
+    ++quietWrites_;
+    if (handedOver) {
+        edit.writeText(std::move(*handedOver), UserCommandScope::Current());
+    } else {
+        edit.writeText(text, UserCommandScope::Current());
+    }
+    --quietWrites_;
+    raiseTextChanged();
+    if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
+}
+
+void Control::setText(Text&& text) {
+    if (TextBox* edit = box()) {
+        writeBox(*edit, text, &text);
+    } else {
+        setText(std::string_view(text));
+    }
+}
+
 void Control::setText(std::string_view text) {
     if (!hwnd_) return;
     if (TextBox* edit = box()) {
-        ++quietWrites_;
-        edit->writeText(text, UserCommandScope::Current());
-        --quietWrites_;
-        raiseTextChanged();
+        writeBox(*edit, text, nullptr);
         return;
     }
     setWideText(WideFromText(text));
@@ -199,6 +219,41 @@ void Control::append(std::string_view text) {
     edit->appendText(text, UserCommandScope::Current());
     --quietWrites_;
     raiseTextChanged();
+    if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
+}
+
+std::shared_ptr<const Text> Control::textSnapshot() const {
+    if (TextBox* edit = box()) return edit->textSnapshot();
+    return std::make_shared<const Text>(text());
+}
+
+namespace {
+
+std::int32_t Saturated(std::size_t n) { return static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX)); }
+
+}  // namespace
+
+std::int32_t Control::characterCount() const {
+    TextBox* edit = box();
+    WorkScope work(Work::Boxes);
+    return edit ? Saturated(edit->model().counts().whole().characters) : 0;
+}
+
+CaretCounts Control::countsBeforeSelection() const {
+    TextBox* edit = box();
+    if (!edit) return {};
+    WorkScope work(Work::Boxes);
+    TextBoxModel& model = edit->model();
+    const CharacterTally before = model.counts().before(model.selection().begin());
+    return {Saturated(before.characters), Saturated(before.characters - before.spaces)};
+}
+
+std::int32_t Control::selectedCharacterCount() const {
+    TextBox* edit = box();
+    if (!edit) return 0;
+    WorkScope work(Work::Boxes);
+    TextBoxModel& model = edit->model();
+    return Saturated(model.counts().between(model.selection().anchor, model.selection().caret).characters);
 }
 
 // A transparent label has no background of its own: what stood behind the old
@@ -286,6 +341,21 @@ void Control::raiseTextChanged() {
 
 void Control::onEditNotification(int code) {
     if (code == EN_CHANGE && quietWrites_ == 0) raiseTextChanged();
+}
+
+void Control::onSelectionNotification() {
+    if (quietWrites_ > 0) {
+        selectionChangedQuietly_ = true;
+    } else {
+        raiseSelectionChanged();
+    }
+}
+
+void Control::raiseSelectionChanged() {
+    if (!row_.handlers.selectionChanged || !hwnd_) return;
+    HandlerScope scope;
+    UserCommandScope derived(false);
+    row_.handlers.selectionChanged(owner_, *this);
 }
 
 void Control::onClicked() {

@@ -61,6 +61,7 @@ struct MouseEvent {
 using EventHandler = void (*)(Window&);
 using KeyHandler = bool (*)(Window&, Control&, KeyEvent);
 using MouseHandler = bool (*)(Window&, Control&, MouseEvent);
+using ControlHandler = void (*)(Window&, Control&);
 
 struct Handlers {
     EventHandler clicked = nullptr;
@@ -69,6 +70,9 @@ struct Handlers {
     KeyHandler keyPressed = nullptr;
     MouseHandler mouseMoved = nullptr;
     MouseHandler leftButtonUp = nullptr;
+    // Edit box: its caret or selection moved, or the text before it changed
+    // (by the mouse, a key, a menu or a write); after the text-changed handler.
+    ControlHandler selectionChanged = nullptr;
 };
 
 // Names and captions are UTF-8 source text.

@@ -1,6 +1,7 @@
 #include "ui/toolkit/text_box.h"
 
 #include <windowsx.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <utility>
@@ -56,7 +57,7 @@ TextBox* TextBox::From(HWND hwnd) {
     return reinterpret_cast<TextBox*>(GetWindowLongPtrW(hwnd, 0));
 }
 
-TextBox::TextBox(HWND hwnd, bool multiLine) : hwnd_(hwnd), model_(measurer_, multiLine) {}
+TextBox::TextBox(HWND hwnd, bool multiLine) : hwnd_(hwnd), model_(measurer_, multiLine, &CodePageEncoder()) {}
 
 LRESULT CALLBACK TextBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -123,6 +124,7 @@ LRESULT TextBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowCaret(hwnd_);
             InvalidateRect(hwnd_, nullptr, FALSE);
             notifyParent(EN_SETFOCUS);
+            reportSelection(true);
             return 0;
         case WM_KILLFOCUS:
             focused_ = false;
@@ -338,7 +340,9 @@ void TextBox::cut() {
 }
 
 void TextBox::paste() {
-    if (const auto units = ClipboardText(hwnd_)) changed(model_.paste(*units));
+    bool pasted = false;
+    ReadClipboardText(hwnd_, [&](std::u16string_view units) { pasted = model_.paste(units); });
+    changed(pasted);
 }
 
 void TextBox::undo() { changed(model_.edits().undo()); }
@@ -367,24 +371,39 @@ void TextBox::changed(bool textChanged, bool scroll) {
     if (scroll) model_.scrollToCaret();
     updateCaret();
     InvalidateRect(hwnd_, nullptr, FALSE);
-    if (textChanged) {
-        text_.reset();
-        notifyParent(EN_CHANGE);
-    }
+    if (textChanged) notifyParent(EN_CHANGE);
+    reportSelection();
+}
+
+void TextBox::reportSelection(bool always) {
+    if (destroyed_ || !(model_.takeSelectionChange() || always)) return;
+    const HWND parent = GetParent(hwnd_);
+    if (!parent) return;
+    const Selection selection = model_.selection();
+    SELCHANGE change{};
+    change.nmhdr = {hwnd_, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd_)), EN_SELCHANGE};
+    change.chrg = {static_cast<LONG>(std::min<std::size_t>(selection.begin(), INT32_MAX)),
+                   static_cast<LONG>(std::min<std::size_t>(selection.end(), INT32_MAX))};
+    change.seltyp = selection.empty() ? SEL_EMPTY : SEL_TEXT;
+    WorkScope work(Work::Program);
+    SendMessageW(parent, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
 }
 
 void TextBox::textWritten() {
     updateCaret();
     InvalidateRect(hwnd_, nullptr, FALSE);
     notifyParent(EN_CHANGE);
+    reportSelection();
 }
 
 const Text& TextBox::text() {
-    if (!text_) {
-        WorkScope work(Work::Boxes);
-        text_ = TextFromUnits(model_.text());
-    }
-    return *text_;
+    WorkScope work(Work::Boxes);
+    return model_.codePageText().bytes();
+}
+
+std::shared_ptr<const Text> TextBox::textSnapshot() {
+    WorkScope work(Work::Boxes);
+    return model_.codePageText().snapshot();
 }
 
 bool TextBox::undoableWrite(std::uint64_t command) {
@@ -395,14 +414,29 @@ bool TextBox::undoableWrite(std::uint64_t command) {
     return undoable;
 }
 
-void TextBox::writeText(std::string_view text, std::uint64_t command) {
+void TextBox::writeText(std::string_view text, std::uint64_t command) { write(text, nullptr, command); }
+
+void TextBox::writeText(Text&& text, std::uint64_t command) { write(text, &text, command); }
+
+void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t command) {
     {
         WorkScope work(Work::Boxes);
-        if (!model_.edits().assign(UnitsFromText(text), undoableWrite(command))) return;
-        if (IsAsciiText(text)) {
-            text_.emplace(text);  // converts back to the same bytes
-        } else {
-            text_.reset();
+        // No character takes fewer bytes than units, so the bytes' count is room enough.
+        const bool ascii = IsAsciiText(text);
+        std::size_t spaces = 0;
+        const auto fill = [&](char16_t* units) {
+            if (!ascii) return UnitsFromTextInto(text, units);
+            spaces = WidenAsciiCountingSpaces(text, units);  // the count made on the way
+            return text.size();
+        };
+        if (!model_.edits().assignFilled(text.size(), fill, undoableWrite(command))) return;
+        if (ascii) {  // converts back to the same bytes, one character a byte
+            model_.counts().reset({text.size(), spaces});
+            if (handedOver) {
+                model_.codePageText().assign(std::move(*handedOver));
+            } else {
+                model_.codePageText().assignCopy(text);
+            }
         }
     }
     textWritten();
@@ -416,7 +450,6 @@ void TextBox::appendText(std::string_view text, std::uint64_t command) {
         model_.select(end, end);
         if (!model_.paste(UnitsFromText(text))) return;
         if (!undoable) model_.edits().forgetHistory();
-        text_.reset();
         model_.scrollToCaret();
     }
     textWritten();
@@ -424,28 +457,32 @@ void TextBox::appendText(std::string_view text, std::uint64_t command) {
 
 std::size_t TextBox::selectionStartBytes() {
     WorkScope work(Work::Boxes);
-    return ByteOffsetOfUnit(model_.text(), text(), model_.selection().begin());
+    return model_.codePageText().byteOffsetOf(model_.selection().begin());
 }
 
 std::size_t TextBox::selectionLengthBytes() {
     WorkScope work(Work::Boxes);
     const Selection selection = model_.selection();
-    const Text& bytes = text();
-    const std::size_t start = ByteOffsetOfUnit(model_.text(), bytes, selection.begin());
-    return ByteOffsetOfUnit(model_.text(), bytes, selection.end(), selection.begin(), start) - start;
+    CodePageText& bytes = model_.codePageText();
+    const std::size_t start = bytes.byteOffsetOf(selection.begin());
+    return bytes.byteOffsetOf(selection.end()) - start;
 }
 
 void TextBox::selectBytes(std::size_t startBytes, std::size_t lengthBytes) {
-    WorkScope work(Work::Boxes);
-    const Text& bytes = text();
-    const std::size_t start = UnitOfByteOffset(model_.text(), bytes, startBytes);
-    const std::size_t end = UnitOfByteOffset(model_.text(), bytes, startBytes + std::min(lengthBytes, bytes.size()));
-    model_.select(start, end);
-    updateCaret();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    {
+        WorkScope work(Work::Boxes);
+        CodePageText& bytes = model_.codePageText();
+        const std::size_t size = bytes.bytes().size();
+        const std::size_t start = bytes.unitAtByte(startBytes);
+        const std::size_t end = bytes.unitAtByte(startBytes + std::min(lengthBytes, size));
+        model_.select(start, end);
+        updateCaret();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    reportSelection();
 }
 
-std::size_t TextBox::heldBytes() const { return model_.heldBytes() + (text_ ? text_->capacity() : 0); }
+std::size_t TextBox::heldBytes() const { return model_.heldBytes(); }
 
 void TextBox::setFont(HFONT font) {
     measurer_.setFont(font);

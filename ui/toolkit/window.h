@@ -16,6 +16,13 @@ namespace morvane::ui {
 
 class TextBox;
 
+// Characters before an edit box's caret (or selection), and how many of them
+// are not spaces.
+struct CaretCounts {
+    std::int32_t characters = 0;
+    std::int32_t withoutSpaces = 0;
+};
+
 class Control {
 public:
     Control(Window& owner, const ControlRow& row, int id);
@@ -32,7 +39,18 @@ public:
     // text-changed handler once before returning, even when nothing changed.
     Text text() const;
     void setText(std::string_view text);
+    // The same for a text handed over whole, which an edit box keeps without a copy.
+    void setText(Text&& text);
+    void setText(const char* text) { setText(std::string_view(text)); }
     void append(std::string_view text);
+    // Edit box: its text as it stands now, unchanged by later edits.
+    std::shared_ptr<const Text> textSnapshot() const;
+
+    // Edit box: the characters it shows (a surrogate pair is one), those
+    // before its selection, and those selected; kept by the box, not counted again.
+    std::int32_t characterCount() const;
+    CaretCounts countsBeforeSelection() const;
+    std::int32_t selectedCharacterCount() const;
 
     int checked() const;
     void setChecked(int checked);  // raises no click
@@ -63,6 +81,9 @@ private:
     void applyDpi(UINT dpi);
     void raiseTextChanged();
     void onEditNotification(int code);
+    void onSelectionNotification();
+    void raiseSelectionChanged();
+    void writeBox(TextBox& edit, std::string_view text, Text* handedOver);
     void onClicked();
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT subclassed(HWND, UINT, WPARAM, LPARAM);
@@ -78,6 +99,7 @@ private:
     HWND hwnd_ = nullptr;
     int period_ = 0;
     int quietWrites_ = 0;  // EN_CHANGE during our own writes is not the user's edit
+    bool selectionChangedQuietly_ = false;  // during our own write: raised after its text-changed
     std::uint64_t changeCount_ = 0;
 };
 
