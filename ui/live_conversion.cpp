@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "core/bytes.h"
 #include "core/hex.h"
@@ -25,20 +27,27 @@ const ConversionMode kModes[] = {
     {"单选框_Unicode到Ascii", UnicodeHexToAnsiHex, true, false},
 };
 
+// The box keeps its count through edits, so this costs the same at any length.
 void ShowCount(Window& window, std::string_view box, std::string_view label) {
-    window[label].setText(ToText(CountChars(window[box].text())));
+    window[label].setText(ToText(window[box].characterCount()));
 }
 
 }  // namespace
 
 void ConvertForMode(Window& window, const ConversionMode& mode) {
     ConversionTies ties(window);
-    if (mode.needsSource && CompareTextBytes(window["编辑框1"].text(), "") == 0) return;
+    // The source as it stands now: an edit made while the conversion pumps
+    // events goes on in the box, not in the text being converted.
+    const std::shared_ptr<const Text> source = window["编辑框1"].textSnapshot();
+    if (mode.needsSource && CompareTextBytes(*source, "") == 0) {
+        window["编辑框2"].setText("");  // no result belongs to an empty source
+        return;
+    }
     const int pairs = mode.hexResult ? window["选择框_结果22分开"].checked() : 0;
-    Text result = mode.convert(window["编辑框1"].text(), ties);
+    Text result = mode.convert(*source, ties);
     if (ties.Outdated()) return;  // a newer conversion has written, or will write, its result
     if (mode.hexResult && pairs == 1) result = SplitIntoPairs(result);
-    window["编辑框2"].setText(result);
+    window["编辑框2"].setText(std::move(result));
 }
 
 void OnModeTextToAnsiHex(Window& window) { ConvertForMode(window, kModes[0]); }

@@ -13,7 +13,7 @@ struct ConversionMode {
     std::string_view radio;
     Text (*convert)(std::string_view source, WindowTies& ties);
     bool hexResult;     // the pair option applies, and the tick enables it
-    bool needsSource;   // an empty source is not converted
+    bool needsSource;   // an empty source is not converted: its result is empty
 };
 
 void ConvertForMode(Window& window, const ConversionMode& mode);

@@ -19,7 +19,8 @@ constexpr Settings kBox{.font = kBoxFont, .multiLine = true};
 
 constexpr Handlers kBoxHandlers{.keyPressed = SelectAllOnCtrlA,
                                 .mouseMoved = ShowCaretCounts,
-                                .leftButtonUp = ShowSelectionCount};
+                                .leftButtonUp = ShowSelectionCount,
+                                .selectionChanged = ShowStatusCounts};
 constexpr Handlers With(Handlers handlers, EventHandler textChanged) {
     handlers.textChanged = textChanged;
     return handlers;

@@ -69,19 +69,39 @@ TEST_F(LiveConversion, PairOptionIsReadAtConversionAndOnlyForHexModes) {
     EXPECT_EQ(result().text(), "ABC");
 }
 
-TEST_F(LiveConversion, EmptySourceStopsOnlyTheTextToUtf16Mode) {
-    Click("单选框_文本到Unicode");
-    source().setText("A");
-    EXPECT_EQ(result().text(), "4100");
-    source().setText("");
-    EXPECT_EQ(result().text(), "4100");
-    EXPECT_EQ(at("透明标签_原文字符数量").text(), "0");
-    Click("单选框_文本到Unicode");  // a click on an empty source changes nothing either
-    EXPECT_EQ(result().text(), "4100");
-    for (const char* radio : {"单选框_文本到Ascii", "单选框_Ascii到文本", "单选框_Unicode到Ascii"}) {
+// No result outlives its source: emptying the source, by an edit, a write
+// or a click on the mode, empties the result in every mode.
+TEST_F(LiveConversion, EmptySourceGivesAnEmptyResultInEveryMode) {
+    struct Case {
+        const char* radio;
+        Text source;
+        Text result;
+    };
+    const Case cases[] = {
+        {"单选框_文本到Ascii", "A", "41"},         {"单选框_Ascii到文本", "41", "A"},
+        {"单选框_文本到Unicode", "A", "4100"},     {"单选框_Unicode到文本", "4100", "A"},
+        {"单选框_Ascii到Unicode", "4100", "41"},   {"单选框_Unicode到Ascii", "4100", "41"},
+    };
+    for (const Case& c : cases) {
+        Click(c.radio);
+        source().setText(c.source);
+        ASSERT_EQ(result().text(), c.result) << c.radio;
+        source().setText("");
+        EXPECT_EQ(result().text(), "") << c.radio << " after a write";
+        EXPECT_EQ(at("透明标签_原文字符数量").text(), "0") << c.radio;
+        EXPECT_EQ(at("透明标签_结果字符数量").text(), "0") << c.radio;
+
+        source().setText(c.source);
+        Focus(*window, source());
+        source().setSelectionStart(0);
+        source().setSelectionLength(TextLength(c.source));
+        PressKeys({VK_DELETE});  // the user deletes it all
+        EXPECT_TRUE(PumpUntil([&] { return source().text().empty(); })) << c.radio;
+        EXPECT_EQ(result().text(), "") << c.radio << " after the user's delete";
+
         result().setText("stale");
-        Click(radio);
-        EXPECT_EQ(result().text(), "") << radio;
+        Click(c.radio);  // a click on the mode with an empty source
+        EXPECT_EQ(result().text(), "") << c.radio << " after a click";
     }
 }
 
