@@ -4,11 +4,14 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <imm.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/tests/gui_support.h"
@@ -40,12 +43,21 @@ const ControlRow kControls[] = {
     {"编辑框_乙", ControlKind::EditBox, {10, 70, 304, 48}, "", {.font = {15}, .multiLine = true}},
     {"按钮_甲", ControlKind::Button, {10, 130, 80, 24}, "按钮"},
 };
-const WindowTable kBoxWindow{"文本框测试", 360, 220, kControls};
+// Tab goes from the first box to the button, then to the second box: not the
+// order the controls were made in.
+constexpr std::string_view kTabOrder[] = {"编辑框_甲", "按钮_甲", "编辑框_乙"};
+const WindowTable kBoxWindow{"文本框测试", 360, 220, kControls, nullptr, kTabOrder};
 
-// What the box tells its parent.
+// What the box tells its parent: its commands, and the selections it reports.
 std::vector<int> notifications;
+std::vector<std::pair<LONG, LONG>> selectionReports;
 LRESULT CALLBACK RecordNotifications(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR box) {
     if (message == WM_COMMAND && static_cast<DWORD_PTR>(lParam) == box) notifications.push_back(HIWORD(wParam));
+    if (const auto* change = reinterpret_cast<const SELCHANGE*>(lParam);
+        message == WM_NOTIFY && reinterpret_cast<DWORD_PTR>(change->nmhdr.hwndFrom) == box &&
+        change->nmhdr.code == EN_SELCHANGE) {
+        selectionReports.emplace_back(change->chrg.cpMin, change->chrg.cpMax);
+    }
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
@@ -70,6 +82,7 @@ protected:
         ProcessPendingEvents();
         changes = 0;
         notifications.clear();
+        selectionReports.clear();
     }
     static Control& box() { return (*window)["编辑框_甲"]; }
     static Control& other() { return (*window)["编辑框_乙"]; }
@@ -281,6 +294,63 @@ TEST_F(TextBoxTest, TheRightClickMenuOffersWhatCanBeDone) {
     }
     EXPECT_EQ(box().text(), " text");
     EXPECT_TRUE(SendMessageW(hwnd(), EM_CANUNDO, 0, 0));  // and the menu's next opening offers 撤销
+}
+
+// The box reports its selection (EN_SELCHANGE) whenever the selection, or
+// the text before it, changes, and when it takes the focus; never otherwise.
+TEST_F(TextBoxTest, ReportsEveryChangeOfItsSelection) {
+    using Reports = std::vector<std::pair<LONG, LONG>>;
+    struct Case {
+        const char* what;
+        std::pair<int, int> from;  // the selection before
+        std::function<void()> act;
+        Reports reported;
+    };
+    const auto key = [](WPARAM code) { return [code] { SendMessageW(hwnd(), WM_KEYDOWN, code, 0); }; };
+    const Case cases[] = {
+        {"a selection by message", {0, 0}, [] { SendMessageW(hwnd(), EM_SETSEL, 1, 3); }, {{1, 3}}},
+        {"the same selection again", {1, 3}, [] { SendMessageW(hwnd(), EM_SETSEL, 1, 3); }, {}},
+        {"End", {0, 0}, key(VK_END), {{5, 5}}},
+        {"Shift+Left, as the model's own move", {5, 5},
+         [] {
+             TextBox::From(hwnd())->model().moveCaret(CaretMove::Left, true);
+             SendMessageW(hwnd(), EM_SCROLLCARET, 0, 0);
+         },
+         {{4, 5}}},
+        {"a typed character", {0, 0}, [] { SendMessageW(hwnd(), WM_CHAR, 'x', 0); }, {{1, 1}}},
+        {"Delete after the caret", {1, 1}, key(VK_DELETE), {}},
+        {"Backspace before it", {1, 1}, key(VK_BACK), {{0, 0}}},
+        {"a write while the caret is at the start", {0, 0}, [] { box().setText("zz"); }, {}},
+        {"a write that moves the caret to the start", {2, 4}, [] { box().setText("zz"); }, {{0, 0}}},
+        {"the text before a selection replaced in place", {3, 5},
+         [] {
+             SendMessageW(hwnd(), EM_SETSEL, 0, 1);
+             SendMessageW(hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Q"));
+         },
+         {{0, 1}, {1, 1}}},
+        {"the focus taken from the other box", {2, 2}, [] { SetFocus(other().hwnd()), SetFocus(hwnd()); }, {{2, 2}}},
+        {"undo", {5, 5}, [] { SendMessageW(hwnd(), WM_CHAR, 'x', 0), SendMessageW(hwnd(), EM_UNDO, 0, 0); },
+         {{6, 6}, {5, 5}}},
+    };
+    for (const Case& c : cases) {
+        box().setText("ab cd");
+        SendMessageW(hwnd(), EM_SETSEL, c.from.first, c.from.second);
+        ProcessPendingEvents();
+        selectionReports.clear();
+        c.act();
+        ProcessPendingEvents();
+        EXPECT_EQ(selectionReports, c.reported) << c.what;
+    }
+}
+
+// A Tab that reaches the box itself moves on in the window's own tab order.
+TEST_F(TextBoxTest, ATabThatReachesTheBoxFollowsTheWindowsOrder) {
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(GetFocus(), (*window)["按钮_甲"].hwnd());
+    Focus(*window, other());
+    SendMessageW(other().hwnd(), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(GetFocus(), hwnd());  // round from the last stop to the first
+    EXPECT_EQ(box().text(), "");    // and no tab typed on the way
 }
 
 TEST_F(TextBoxTest, AnswersTheEditControlMessages) {

@@ -11,6 +11,7 @@
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
+#include "ui/toolkit/focus_frame.h"
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
 #include "ui/toolkit/label_fit.h"
@@ -406,12 +407,38 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         }
+        case WM_PAINT:
+            if (row_.kind == ControlKind::Label) {
+                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                if (const Control* owner = captionOwner(); owner && ShowsFocus(owner->hwnd()))
+                    DrawFocusFrameAroundText(hwnd);
+                return result;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+            if (!row_.settings.captionLabel.empty()) {
+                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                if (Control* label = owner_.find(row_.settings.captionLabel); label && label->hwnd_) {
+                    label->redrawBehindLabel();  // with its focus frame, or without
+                }
+                return result;
+            }
+            break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(hwnd, SubclassProc, 0);
             hwnd_ = nullptr;
             break;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+const Control* Control::captionOwner() const {
+    for (const auto& control : owner_.controls()) {
+        if (control->row_.settings.captionLabel == name()) return control.get();
+    }
+    return nullptr;
 }
 
 }  // namespace morvane::ui

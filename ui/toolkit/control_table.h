@@ -42,6 +42,8 @@ struct Settings {
     bool verticallyCentred = false;   // label
     bool wordWrap = false;            // label
     std::span<const StatusPart> parts;  // status bar
+    // Check box: the label that stands as its caption, and shows its focus.
+    std::string_view captionLabel;
 };
 
 enum Modifier : int { kCtrl = 1, kShift = 2, kAlt = 4 };
@@ -91,6 +93,10 @@ struct WindowTable {
     int height = 0;
     std::span<const ControlRow> controls;
     EventHandler created = nullptr;  // after the controls exist, before the window shows
+    // The order Tab takes through the controls named here; controls not named
+    // follow in reading order. The radio buttons are one stop wherever the
+    // first of them is named.
+    std::span<const std::string_view> tabOrder;
 };
 
 }  // namespace morvane::ui

@@ -354,7 +354,11 @@ void TextBox::selectAll() {
 }
 
 void TextBox::moveFocus(bool backwards) {
+    // The window knows its own tab order; a window that does not answer gets
+    // the dialog manager's.
     const HWND root = GetAncestor(hwnd_, GA_ROOT);
+    SendMessageW(root, WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
+    if (destroyed_ || GetFocus() != hwnd_) return;
     const HWND next = GetNextDlgTabItem(root, hwnd_, backwards);
     if (next && next != hwnd_) SetFocus(next);
 }

@@ -270,6 +270,13 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
             }
             break;
+        case WM_NEXTDLGCTL:
+            // A control asks for the next (or previous) one, as in a dialog.
+            if (LOWORD(lParam) == FALSE) {
+                MoveFocusInTabOrder(*this, wParam != 0);
+                return 0;
+            }
+            break;
         case WM_DPICHANGED:
             applyDpi(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;

@@ -92,6 +92,8 @@ private:
     void setWideText(const std::wstring& wide);
     std::wstring wideText() const;
     void redrawBehindLabel();
+    // The control whose caption this label is, if any.
+    const Control* captionOwner() const;
 
     Window& owner_;
     const ControlRow& row_;
