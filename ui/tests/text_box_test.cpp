@@ -42,6 +42,7 @@ const ControlRow kControls[] = {
      {.textChanged = OnChanged}},
     {"编辑框_乙", ControlKind::EditBox, {10, 70, 304, 48}, "", {.font = {15}, .multiLine = true}},
     {"按钮_甲", ControlKind::Button, {10, 130, 80, 24}, "按钮"},
+    {"编辑框_丙", ControlKind::EditBox, {200, 130, 24, 20}, "", {.hidden = true}},
 };
 // Tab goes from the first box to the button, then to the second box: not the
 // order the controls were made in.
@@ -341,6 +342,42 @@ TEST_F(TextBoxTest, ReportsEveryChangeOfItsSelection) {
         ProcessPendingEvents();
         EXPECT_EQ(selectionReports, c.reported) << c.what;
     }
+}
+
+// A box that is not shown keeps a written text as its bytes and makes its
+// units only when asked for something else: it answers as a shown box does.
+TEST_F(TextBoxTest, AHiddenBoxAnswersAsAShownOne) {
+    Control& hidden = (*window)["编辑框_丙"];
+    for (const Text& text : {Text("41 42\r\n43"), Gbk("中 a"), Text("x"), Text("")}) {
+        hidden.setText(text);
+        other().setText(text);
+        EXPECT_EQ(hidden.text(), text);
+        EXPECT_EQ(hidden.characterCount(), other().characterCount()) << text;
+        wchar_t shown[32] = {};
+        wchar_t held[32] = {};
+        SendMessageW(other().hwnd(), WM_GETTEXT, 32, reinterpret_cast<LPARAM>(shown));
+        hidden.setText("older");
+        hidden.characterCount();  // makes the older text's units
+        hidden.setText(text);     // and this one's are not made yet
+        SendMessageW(hidden.hwnd(), WM_GETTEXT, 32, reinterpret_cast<LPARAM>(held));
+        EXPECT_STREQ(held, shown);
+        for (Control* written : {&hidden, &other()}) {
+            written->setText("older");
+            written->characterCount();
+            written->setText(text);
+            written->setSelectionStart(2);
+            written->setSelectionLength(3);
+        }
+        EXPECT_EQ(hidden.selectionStart(), other().selectionStart()) << text;
+        EXPECT_EQ(hidden.selectionLength(), other().selectionLength()) << text;
+        EXPECT_EQ(hidden.selectedCharacterCount(), other().selectedCharacterCount()) << text;
+        EXPECT_EQ(hidden.countsBeforeSelection().withoutSpaces, other().countsBeforeSelection().withoutSpaces) << text;
+        EXPECT_EQ(hidden.text(), text);
+    }
+    EXPECT_EQ(other().characterCount(), 0);
+    other().setText("ab c");
+    EXPECT_EQ(other().characterCount(), 4);  // the shown box's own count, for the comparisons above
+    EXPECT_FALSE(IsWindowVisible(hidden.hwnd()));
 }
 
 // A Tab that reaches the box itself moves on in the window's own tab order.

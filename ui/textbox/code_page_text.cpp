@@ -77,6 +77,13 @@ std::string& CodePageText::writable() {
 void CodePageText::reset() {
     kept_ = false;
     marks_ = {};
+    bytes_.reset();  // memory back; a text that is never read keeps none
+}
+
+std::string CodePageText::takeBytes() {
+    std::string taken = !bytes_ ? std::string() : bytes_.use_count() == 1 ? std::move(*bytes_) : *bytes_;
+    reset();
+    return taken;
 }
 
 void CodePageText::assign(std::string bytes) {
@@ -120,7 +127,17 @@ void CodePageText::noteEdit(std::size_t position, std::u16string_view removed, s
     }
     std::string fresh;
     encoder_.encode(now.substr(start, end - start), fresh);
-    writable().replace(from.byte, oldEnd.byte, fresh);
+    std::string& bytes = writable();
+    const std::size_t size = bytes.size() - oldEnd.byte + fresh.size();
+    if (size <= bytes.capacity()) {
+        bytes.replace(from.byte, oldEnd.byte, fresh);
+    } else {
+        // Room to grow by an eighth, rather than twice the text.
+        std::string grown;
+        grown.reserve(size + size / 8);
+        grown.append(bytes, 0, from.byte).append(fresh).append(bytes, from.byte + oldEnd.byte);
+        bytes = std::move(grown);
+    }
     remember({end, from.byte + fresh.size()});
 }
 

@@ -53,14 +53,15 @@ public:
     // is held works on a copy of its own.
     std::shared_ptr<const std::string> snapshot();
 
-    // The units were replaced as a whole: the bytes are made again when next
-    // asked for, in the memory the old ones held.
+    // The units were replaced as a whole: the bytes are made again when next asked for.
     void reset();
-    // Right after a reset: these are the bytes of the new units (as for a
-    // text of one-byte characters, which reads back to the same bytes),
-    // handed over or copied.
+    // After the units were replaced: these are their bytes (as for a text of
+    // one-byte characters, which reads back to the same bytes), handed over,
+    // or copied into the memory the old ones held.
     void assign(std::string bytes);
     void assignCopy(std::string_view bytes);
+    // The bytes taken out whole, none kept any more.
+    std::string takeBytes();
     // In the units, the removed units at position were replaced by inserted
     // units (the units already hold them).
     void noteEdit(std::size_t position, std::u16string_view removed, std::size_t inserted);

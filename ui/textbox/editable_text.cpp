@@ -32,7 +32,12 @@ bool EditableText::assignFilled(std::size_t maxUnits, const std::function<std::s
     } else {
         text_.clear();  // the buffer stays, so its pages need not be faulted in again
     }
-    if (text_.capacity() < maxUnits) text_.reserve(maxUnits);
+    if (text_.capacity() < maxUnits) {
+        // A fresh buffer with room to grow by an eighth, as a longer result
+        // follows the next keystroke; not twice the old one.
+        std::u16string().swap(text_);
+        text_.reserve(maxUnits + maxUnits / 8);
+    }
     text_.resize(maxUnits);
     text_.resize(fill(text_.data()));
     assigned(std::move(old), undoable);

@@ -39,13 +39,25 @@ bool IsAsciiText(std::string_view text) {
     return any < 0x80;
 }
 
-std::size_t WidenAsciiCountingSpaces(std::string_view ascii, char16_t* out) {
-    std::size_t spaces = 0;
-    for (std::size_t i = 0; i < ascii.size(); ++i) {
-        out[i] = static_cast<char16_t>(ascii[i]);
-        spaces += static_cast<std::size_t>(ascii[i] == ' ');
+bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t& spaces) {
+    // In blocks, so that the loop over each runs in vectors and a byte of a
+    // two-byte character stops the work soon.
+    constexpr std::size_t kBlock = 4096;
+    spaces = 0;
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+        const std::size_t end = std::min(text.size(), at + kBlock);
+        unsigned char any = 0;
+        std::size_t blockSpaces = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            out[i] = byte;
+            any |= byte;
+            blockSpaces += static_cast<std::size_t>(byte == ' ');
+        }
+        if (any >= 0x80) return false;
+        spaces += blockSpaces;
     }
-    return spaces;
+    return true;
 }
 
 std::size_t UnitsFromTextInto(std::string_view text, char16_t* out) {

@@ -24,8 +24,9 @@ Text TextFromUnits(std::u16string_view units);
 // The units of text written into out, which has room for text.size() units
 // (no character takes fewer bytes than units); returns how many were written.
 std::size_t UnitsFromTextInto(std::string_view text, char16_t* out);
-// The same for a text of one-byte characters, counting its spaces on the way.
-std::size_t WidenAsciiCountingSpaces(std::string_view ascii, char16_t* out);
+// The same in one pass for a text of one-byte characters, counting its
+// spaces on the way; false, with out partly written, for any other text.
+bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t& spaces);
 
 // The text boxes' conversion to code page 936, as TextFromUnits does it.
 const UnitEncoder& CodePageEncoder();

@@ -74,6 +74,7 @@ LRESULT CALLBACK TextBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     ++box->busy_;
     WorkScope work(Work::Boxes);
+    box->makePendingUnits();
     const LRESULT result = box->handle(message, wParam, lParam);
     if (--box->busy_ == 0 && box->destroyed_) delete box;
     return result;
@@ -425,17 +426,23 @@ void TextBox::writeText(Text&& text, std::uint64_t command) { write(text, &text,
 void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t command) {
     {
         WorkScope work(Work::Boxes);
-        // No character takes fewer bytes than units, so the bytes' count is room enough.
-        const bool ascii = IsAsciiText(text);
-        std::size_t spaces = 0;
-        const auto fill = [&](char16_t* units) {
-            if (!ascii) return UnitsFromTextInto(text, units);
-            spaces = WidenAsciiCountingSpaces(text, units);  // the count made on the way
-            return text.size();
-        };
-        if (!model_.edits().assignFilled(text.size(), fill, undoableWrite(command))) return;
-        if (ascii) {  // converts back to the same bytes, one character a byte
-            model_.counts().reset({text.size(), spaces});
+        const bool undoable = undoableWrite(command);
+        bool ascii = false;  // a text of one-byte characters: its bytes are the text itself
+        const bool deferred = !undoable && !IsWindowVisible(hwnd_) && (ascii = IsAsciiText(text));
+        if (deferred) {
+            model_.select(0, 0);  // where a write leaves the caret
+        } else {
+            // No character takes fewer bytes than units, so the bytes' count is room enough.
+            std::size_t spaces = 0;
+            const auto fill = [&](char16_t* units) {
+                ascii = WidenAsciiCountingSpaces(text, units, spaces);  // the count made on the way
+                return ascii ? text.size() : UnitsFromTextInto(text, units);
+            };
+            if (!model_.edits().assignFilled(text.size(), fill, undoable)) return;
+            if (ascii) model_.counts().reset({text.size(), spaces});
+        }
+        unitsPending_ = deferred;
+        if (ascii) {
             if (handedOver) {
                 model_.codePageText().assign(std::move(*handedOver));
             } else {
@@ -446,7 +453,23 @@ void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t comma
     textWritten();
 }
 
+void TextBox::makePendingUnits() {
+    if (!unitsPending_) return;
+    unitsPending_ = false;
+    WorkScope work(Work::Boxes);
+    std::string bytes = model_.codePageText().takeBytes();
+    std::size_t spaces = 0;
+    const auto fill = [&](char16_t* units) {
+        WidenAsciiCountingSpaces(bytes, units, spaces);  // only one-byte texts wait for their units
+        return bytes.size();
+    };
+    model_.edits().assignFilled(bytes.size(), fill, false);
+    model_.counts().reset({bytes.size(), spaces});
+    model_.codePageText().assign(std::move(bytes));
+}
+
 void TextBox::appendText(std::string_view text, std::uint64_t command) {
+    makePendingUnits();
     {
         WorkScope work(Work::Boxes);
         const bool undoable = undoableWrite(command);
@@ -460,11 +483,13 @@ void TextBox::appendText(std::string_view text, std::uint64_t command) {
 }
 
 std::size_t TextBox::selectionStartBytes() {
+    makePendingUnits();
     WorkScope work(Work::Boxes);
     return model_.codePageText().byteOffsetOf(model_.selection().begin());
 }
 
 std::size_t TextBox::selectionLengthBytes() {
+    makePendingUnits();
     WorkScope work(Work::Boxes);
     const Selection selection = model_.selection();
     CodePageText& bytes = model_.codePageText();
@@ -473,6 +498,7 @@ std::size_t TextBox::selectionLengthBytes() {
 }
 
 void TextBox::selectBytes(std::size_t startBytes, std::size_t lengthBytes) {
+    makePendingUnits();
     {
         WorkScope work(Work::Boxes);
         CodePageText& bytes = model_.codePageText();

@@ -44,7 +44,10 @@ public:
     std::size_t selectionLengthBytes();
     void selectBytes(std::size_t startBytes, std::size_t lengthBytes);
 
-    TextBoxModel& model() { return model_; }
+    TextBoxModel& model() {
+        makePendingUnits();
+        return model_;
+    }
     std::size_t heldBytes() const;
 
 private:
@@ -81,6 +84,10 @@ private:
     void reportSelection(bool always = false);
     void textWritten();
     void write(std::string_view text, Text* handedOver, std::uint64_t command);
+    // A box that is not shown (the scratch box) takes a text of one-byte
+    // characters as its bytes alone, and makes its units only when
+    // something first needs them: a message, an edit, its selection.
+    void makePendingUnits();
     // Whether a write by this command can be undone; seals the history when a new command begins.
     bool undoableWrite(std::uint64_t command);
 
@@ -107,6 +114,7 @@ private:
     bool destroyed_ = false;
     GdiMeasurer measurer_;
     TextBoxModel model_;
+    bool unitsPending_ = false;  // the model's units are older than its code page text
     int lineHeight_ = 16;
     bool focused_ = false;
     bool dragging_ = false;

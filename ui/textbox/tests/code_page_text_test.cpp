@@ -67,6 +67,9 @@ TEST(CodePageText, ASnapshotKeepsItsBytesThroughLaterEdits) {
     codePage.assignCopy("uvw");
     EXPECT_EQ(codePage.bytes(), "uvw");
     EXPECT_EQ(*before, "ab");
+    EXPECT_EQ(codePage.takeBytes(), "uvw");
+    EXPECT_FALSE(codePage.kept());
+    EXPECT_EQ(codePage.bytes(), "uvw");  // made again from the units
 }
 
 // Random edits, with places asked for between them, against a fresh
