@@ -29,15 +29,14 @@ bool EditableText::assignFilled(std::size_t maxUnits, const std::function<std::s
     // An empty write keeps the memory for the text that usually follows it.
     if (undoable || (maxUnits > 0 && text_.capacity() / 4 > maxUnits)) {
         old = std::exchange(text_, std::u16string());  // kept by the history, or memory given back
-    } else {
-        text_.clear();  // the buffer stays, so its pages need not be faulted in again
-    }
-    if (text_.capacity() < maxUnits) {
+    } else if (text_.capacity() < maxUnits) {
         // A fresh buffer with room to grow by an eighth, as a longer result
         // follows the next keystroke; not twice the old one.
         std::u16string().swap(text_);
         text_.reserve(maxUnits + maxUnits / 8);
     }
+    // The old units stay where the new ones are written over them: only room
+    // beyond the old text is filled first, and no page is faulted in again.
     text_.resize(maxUnits);
     text_.resize(fill(text_.data()));
     assigned(std::move(old), undoable);
