@@ -39,6 +39,21 @@ TEST(Codepage, PositionsMapBetweenBytesAndUtf16) {
     }
 }
 
+// The boxes' own conversion gives, unit by unit and in any mixture, what the
+// system's gives: best-fit characters, "?" for what the code page lacks, and
+// surrogates as the system writes them.
+TEST(Codepage, UnitsConvertAsTheSystemConvertsThem) {
+    std::u16string mixture;
+    for (std::uint32_t unit = 1; unit < 0x10000; ++unit) {
+        const std::u16string one(1, static_cast<char16_t>(unit));
+        ASSERT_EQ(TextFromUnits(one), TextFromWide(std::wstring(1, static_cast<wchar_t>(unit)))) << "unit " << unit;
+        if (unit % 97 == 0 || unit < 0x100) mixture += one;
+    }
+    mixture += u"a\U0001F600\xD800" u"b\xDC00\r\n中";
+    EXPECT_EQ(TextFromUnits(mixture), TextFromWide(std::wstring(mixture.begin(), mixture.end())));
+    EXPECT_EQ(CodePageEncoder().pairBytes(), TextFromWide(L"\U0001F600").size());
+}
+
 TEST(Codepage, UnitsCrossTheBoundaryLikeWideText) {
     const Text samples[] = {"", "4142 hex digits only", "\xD6\xD0\xCE\xC4", "A\r\nB\t\xB0\xA1", "\x80"};
     for (const Text& text : samples) {

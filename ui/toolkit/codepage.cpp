@@ -25,12 +25,6 @@ std::string FromWide(unsigned codePage, std::wstring_view wide) {
     return bytes;
 }
 
-bool IsAscii(std::u16string_view units) {
-    char16_t any = 0;
-    for (char16_t unit : units) any |= unit;
-    return any < 0x80;
-}
-
 }  // namespace
 
 bool IsAsciiText(std::string_view text) {
@@ -87,50 +81,6 @@ std::u16string UnitsFromText(std::string_view text) {
     return units;
 }
 
-namespace {
-
-class SystemEncoder final : public UnitEncoder {
-public:
-    void encode(std::u16string_view units, std::string& out) const override {
-        // Pieces keep the counts within the API's int and never cut a pair.
-        constexpr std::size_t kPiece = std::size_t{1} << 24;
-        while (!units.empty()) {
-            std::size_t length = std::min(units.size(), kPiece);
-            if (length < units.size() && units[length - 1] >= 0xD800 && units[length - 1] <= 0xDBFF) --length;
-            const std::u16string_view piece = units.substr(0, length);
-            const std::size_t at = out.size();
-            if (IsAscii(piece)) {
-                out.resize(at + length);
-                std::transform(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
-                               [](char16_t unit) { return static_cast<char>(unit); });
-            } else {
-                // At most two bytes a unit.
-                out.resize(at + 2 * length);
-                const int written = WideCharToMultiByte(kTextCodePage, 0, reinterpret_cast<const wchar_t*>(piece.data()),
-                                                        static_cast<int>(length), out.data() + at,
-                                                        static_cast<int>(2 * length), nullptr, nullptr);
-                out.resize(at + static_cast<std::size_t>(std::max(written, 0)));
-            }
-            units.remove_prefix(length);
-        }
-    }
-
-    // A surrogate pair has no character in the code page; systems give one or two "?".
-    std::size_t pairBytes() const override {
-        static const std::size_t bytes = [] {
-            const wchar_t pair[] = L"\U0001F600";
-            return static_cast<std::size_t>(WideCharToMultiByte(kTextCodePage, 0, pair, 2, nullptr, 0, nullptr, nullptr));
-        }();
-        return bytes;
-    }
-};
-
-}  // namespace
-
-const UnitEncoder& CodePageEncoder() {
-    static const SystemEncoder encoder;
-    return encoder;
-}
 
 Text TextFromUnits(std::u16string_view units) {
     Text text;

@@ -1,0 +1,129 @@
+// The text boxes' conversion of UTF-16 to code page 936, exactly as the
+// system converts: each unit's bytes are learnt from the system once, in one
+// conversion of the whole basic plane, and a text then converts by table
+// reads, with no call into the system per text.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/textbox/text_units.h"
+#include "ui/toolkit/codepage.h"
+
+namespace morvane::ui {
+namespace {
+
+std::string SystemBytes(std::wstring_view units) {
+    std::string bytes(2 * units.size() + 8, '\0');
+    const int written = WideCharToMultiByte(kTextCodePage, 0, units.data(), static_cast<int>(units.size()), bytes.data(),
+                                            static_cast<int>(bytes.size()), nullptr, nullptr);
+    bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return bytes;
+}
+
+bool LeadsAPair(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The bytes of every unit of the basic plane outside the surrogates: one byte
+// b as b, two as lead * 256 + trail.
+struct UnitTable {
+    std::array<std::uint16_t, 0x10000> bytes{};
+    std::string pair;  // what a surrogate pair becomes
+    std::string lone;  // and a surrogate on its own
+    bool valid = false;
+};
+
+// One conversion of all the units, cut again into each unit's bytes by their
+// first byte; a system whose bytes cannot be cut so leaves the table unused.
+UnitTable LearnTable() {
+    UnitTable table;
+    std::wstring units;
+    for (std::uint32_t unit = 0; unit < 0x10000; ++unit) {
+        if (unit < 0xD800 || unit > 0xDFFF) units += static_cast<wchar_t>(unit);
+    }
+    const std::string bytes = SystemBytes(units);
+    std::size_t at = 0;
+    for (const wchar_t unit : units) {
+        if (at >= bytes.size()) return table;
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        if (LeadsAPair(first) && at + 1 < bytes.size()) {
+            table.bytes[unit] = static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(bytes[at + 1]));
+            at += 2;
+        } else {
+            table.bytes[unit] = first;
+            at += 1;
+        }
+    }
+    table.pair = SystemBytes(L"\U0001F600");
+    table.lone = SystemBytes(L"\xD800");
+    table.valid = at == bytes.size() && table.pair.size() <= 2 && table.lone.size() == 1;
+    return table;
+}
+
+const UnitTable& Table() {
+    static const UnitTable table = LearnTable();
+    return table;
+}
+
+class SystemEncoder final : public UnitEncoder {
+public:
+    void encode(std::u16string_view units, std::string& out) const override {
+        const UnitTable& table = Table();
+        if (!table.valid) {
+            encodeBySystem(units, out);
+            return;
+        }
+        // At most two bytes a unit.
+        const std::size_t at = out.size();
+        out.resize(at + 2 * units.size());
+        char* write = out.data() + at;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const char16_t unit = units[i];
+            if (unit < 0x80) {
+                *write++ = static_cast<char>(unit);
+            } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+                const bool pair = IsPairAt(units, i);
+                const std::string& bytes = pair ? table.pair : table.lone;
+                write = std::copy(bytes.begin(), bytes.end(), write);
+                i += pair ? 1 : 0;
+            } else if (const std::uint16_t bytes = table.bytes[unit]; bytes < 0x100) {
+                *write++ = static_cast<char>(bytes);
+            } else {
+                *write++ = static_cast<char>(bytes >> 8);
+                *write++ = static_cast<char>(bytes & 0xFF);
+            }
+        }
+        out.resize(static_cast<std::size_t>(write - out.data()));
+    }
+
+    std::size_t pairBytes() const override {
+        static const std::size_t bytes = SystemBytes(L"\U0001F600").size();
+        return bytes;
+    }
+
+private:
+    // Where the table could not be learnt: the system converts each piece.
+    static void encodeBySystem(std::u16string_view units, std::string& out) {
+        // Pieces keep the counts within the API's int and never cut a pair.
+        constexpr std::size_t kPiece = std::size_t{1} << 24;
+        while (!units.empty()) {
+            std::size_t length = std::min(units.size(), kPiece);
+            if (length < units.size() && IsHighSurrogate(units[length - 1])) --length;
+            const std::string bytes =
+                SystemBytes(std::wstring_view(reinterpret_cast<const wchar_t*>(units.data()), length));
+            out += bytes;
+            units.remove_prefix(length);
+        }
+    }
+};
+
+}  // namespace
+
+const UnitEncoder& CodePageEncoder() {
+    static const SystemEncoder encoder;
+    return encoder;
+}
+
+}  // namespace morvane::ui
