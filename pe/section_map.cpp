@@ -11,9 +11,7 @@ namespace {
 constexpr std::uint64_t kRvaLimit = std::uint64_t{1} << 32;
 
 // Needing more than kMaxHeaderBytes decides as well: there will be no map.
-std::uint64_t Capped(std::uint64_t needed) {
-    return needed > kMaxHeaderBytes ? 0 : needed;
-}
+std::uint64_t Capped(std::uint64_t needed) { return needed > kMaxHeaderBytes ? 0 : needed; }
 
 template <class Format>
 std::uint64_t HeadersEnd(const ImageHeaders<Format>& headers) {
@@ -34,11 +32,14 @@ std::string SectionName(const SectionHeader& header) {
 
 // A section as the map holds it, or nothing when its memory span would wrap.
 std::optional<Section> MapSection(const SectionHeader& header, std::optional<std::uint64_t> fileSize) {
-    Section section{SectionName(header), header.VirtualAddress, 0, header.PointerToRawData, 0,
-                    header.Characteristics};
+    Section section{SectionName(header), header.VirtualAddress, 0, header.PointerToRawData, 0, header.Characteristics};
     // A pointer of 0 would make the headers the section's data.
     if (header.SizeOfRawData != 0 && header.PointerToRawData != 0) section.fileSize = header.SizeOfRawData;
-    if (fileSize) section.fileSize = section.fileOffset >= *fileSize ? 0 : std::min(section.fileSize, *fileSize - section.fileOffset);
+    // Raw data running past the file's end is cut there.
+    if (fileSize) {
+        const std::uint64_t present = section.fileOffset < *fileSize ? *fileSize - section.fileOffset : 0;
+        section.fileSize = std::min(section.fileSize, present);
+    }
     const std::uint64_t memorySize = std::max<std::uint64_t>(header.VirtualSize, section.fileSize);
     if (section.rva + memorySize > kRvaLimit) return std::nullopt;
     section.memorySize = static_cast<std::uint32_t>(memorySize);
@@ -80,11 +81,10 @@ std::vector<std::size_t> IndexBy(const std::vector<Section>& sections, Start sta
 // The section among index whose span holds value, by binary search: the
 // spans in the map never overlap.
 template <class Start, class Holds>
-const Section* FindIn(const std::vector<Section>& sections, const std::vector<std::size_t>& index,
-                      std::uint64_t value, Start start, Holds holds) {
-    const auto after = std::upper_bound(index.begin(), index.end(), value, [&](std::uint64_t v, std::size_t i) {
-        return v < start(sections[i]);
-    });
+const Section* FindIn(const std::vector<Section>& sections, const std::vector<std::size_t>& index, std::uint64_t value,
+                      Start start, Holds holds) {
+    const auto after = std::upper_bound(index.begin(), index.end(), value,
+                                        [&](std::uint64_t v, std::size_t i) { return v < start(sections[i]); });
     if (after == index.begin()) return nullptr;
     const Section& candidate = sections[*(after - 1)];
     return holds(candidate, value) ? &candidate : nullptr;
@@ -124,10 +124,8 @@ std::optional<Location> SectionMap::AtFileOffset(std::uint64_t offset) const {
         const auto rva = static_cast<std::uint32_t>(offset);
         return Location{nullptr, rva, preferredBase_ + rva};
     }
-    const Section* section =
-        FindIn(sections_, byFileOffset_, offset, kFileStart, [](const Section& s, std::uint64_t o) {
-            return s.HoldsFileOffset(o);
-        });
+    const Section* section = FindIn(sections_, byFileOffset_, offset, kFileStart,
+                                    [](const Section& s, std::uint64_t o) { return s.HoldsFileOffset(o); });
     if (section == nullptr) return std::nullopt;
     // Inside the memory span, which covers all the raw data and ends by 2^32.
     const auto rva = static_cast<std::uint32_t>(section->rva + (offset - section->fileOffset));

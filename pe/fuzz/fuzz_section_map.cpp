@@ -82,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes HeaderBytesNeeded asks for decide as the whole file does.
     const std::uint64_t needed = HeaderBytesNeeded(bytes);
     Check(needed <= morvane::pe::kMaxHeaderBytes);
-    if (needed <= size) Check(SameMap(ReadSectionMap(bytes.first(static_cast<std::size_t>(needed)), size), map));
-    else Check(!map);
+    if (needed <= size)
+        Check(SameMap(ReadSectionMap(bytes.first(static_cast<std::size_t>(needed)), size), map));
+    else
+        Check(!map);
 
     // As a mapped module: no file size, nothing cut.
     const std::optional<SectionMap> mapped = ReadSectionMap(bytes);

@@ -20,7 +20,7 @@ TEST(ByteWindows, FieldsAreHandedOutOnlyWhollyInside) {
         std::uint64_t offset, length;
         bool inside;
     } cases[] = {
-        {0, 8, true}, {4, 4, true}, {8, 0, true}, {7, 1, true},  {7, 2, false},
+        {0, 8, true},  {4, 4, true},  {8, 0, true},     {7, 1, true},     {7, 2, false},
         {9, 0, false}, {0, 9, false}, {kMax, 1, false}, {4, kMax, false}, {kMax, kMax, false},
     };
     for (const auto& c : cases) EXPECT_EQ(window.Contains(c.offset, c.length), c.inside) << c.offset << "+" << c.length;

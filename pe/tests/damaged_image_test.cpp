@@ -40,9 +40,11 @@ std::vector<HeaderDamage> HeaderDamages() {
         {"cut inside the section table", Cut([](const Bytes& i) { return SectionTableEnd(i) - 1; })},
         {"no MZ", [](Bytes& i) { i[1] = 'X'; }},
         {"no PE signature", [](Bytes& i) { Put<std::uint8_t>(i, NtField(i, 2), 1); }},
-        {"optional header of neither layout", [](Bytes& i) { Put<std::uint16_t>(i, NtField(i, kOptionalHeader), 0x107); }},
+        {"optional header of neither layout",
+         [](Bytes& i) { Put<std::uint16_t>(i, NtField(i, kOptionalHeader), 0x107); }},
         {"e_lfanew negative", [](Bytes& i) { Put<std::uint32_t>(i, kLfanew, 0x80000000); }},
-        {"e_lfanew past the end", [](Bytes& i) { Put<std::uint32_t>(i, kLfanew, static_cast<std::uint32_t>(i.size() - 4)); }},
+        {"e_lfanew past the end",
+         [](Bytes& i) { Put<std::uint32_t>(i, kLfanew, static_cast<std::uint32_t>(i.size() - 4)); }},
         {"e_lfanew far beyond any header", [](Bytes& i) { Put<std::uint32_t>(i, kLfanew, 0x7FFFFFF0); }},
         {"NumberOfSections huge", [](Bytes& i) { Put<std::uint16_t>(i, NtField(i, kNumberOfSections), 0xFFFF); }},
         {"section table past the end",
@@ -90,9 +92,7 @@ struct SectionDamage {
     std::function<void(const SectionMap&, const Fixture&, const Bytes&)> check;
 };
 
-std::uint64_t MarkerRva(const Fixture& f, const char* symbol) {
-    return f.Symbol(symbol) - f.linkedBase;
-}
+std::uint64_t MarkerRva(const Fixture& f, const char* symbol) { return f.Symbol(symbol) - f.linkedBase; }
 
 std::string SectionNameAt(const SectionMap& map, std::uint64_t offset) {
     const auto location = map.AtFileOffset(offset);
@@ -198,7 +198,9 @@ TEST_P(DamagedImage, ADamagedSectionIsLeftOutAndTheSoundOnesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, DamagedImage, ::testing::Values(&Pe32Fixture, &Pe64Fixture),
-                         [](const auto& info) { return info.index == 0 ? std::string("Pe32") : std::string("Pe32Plus"); });
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("Pe32") : std::string("Pe32Plus");
+                         });
 
 }  // namespace
 }  // namespace morvane::pe::testing

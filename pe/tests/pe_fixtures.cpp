@@ -36,7 +36,8 @@ std::uint64_t Fixture::Symbol(std::string_view symbol) const {
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string address, type, shown;
-        if (fields >> address >> type >> shown && NamesSymbol(shown, symbol, is64)) return std::stoull(address, nullptr, 16);
+        if (fields >> address >> type >> shown && NamesSymbol(shown, symbol, is64))
+            return std::stoull(address, nullptr, 16);
     }
     ADD_FAILURE() << "no symbol " << symbol << " in " << name;
     return 0;
@@ -49,12 +50,14 @@ std::size_t Fixture::Find(std::string_view text) const {
 }
 
 Fixture Pe32Fixture() {
-    return {"PE32", false, PE32_FIXTURE_BASE, Bytes(pe_fixture_pe32_image, pe_fixture_pe32_image + pe_fixture_pe32_image_size),
+    return {"PE32", false, PE32_FIXTURE_BASE,
+            Bytes(pe_fixture_pe32_image, pe_fixture_pe32_image + pe_fixture_pe32_image_size),
             AsText(pe_fixture_pe32_symbols, pe_fixture_pe32_symbols_size)};
 }
 
 Fixture Pe64Fixture() {
-    return {"PE32+", true, PE64_FIXTURE_BASE, Bytes(pe_fixture_pe64_image, pe_fixture_pe64_image + pe_fixture_pe64_image_size),
+    return {"PE32+", true, PE64_FIXTURE_BASE,
+            Bytes(pe_fixture_pe64_image, pe_fixture_pe64_image + pe_fixture_pe64_image_size),
             AsText(pe_fixture_pe64_symbols, pe_fixture_pe64_symbols_size)};
 }
 
@@ -63,10 +66,10 @@ std::vector<RawSection> RawSections(const Bytes& image) {
     for (std::size_t i = 0; i < SectionCount(image); ++i) {
         const std::size_t at = SectionTable(image) + kSectionHeaderSize * i;
         const char* name = reinterpret_cast<const char*>(image.data() + at);
-        sections.push_back({std::string(name, strnlen(name, 8)), Get<std::uint32_t>(image, at + kVirtualSize),
-                            Get<std::uint32_t>(image, at + kVirtualAddress), Get<std::uint32_t>(image, at + kSizeOfRawData),
-                            Get<std::uint32_t>(image, at + kPointerToRawData),
-                            Get<std::uint32_t>(image, at + kCharacteristics), at});
+        sections.push_back(
+            {std::string(name, strnlen(name, 8)), Get<std::uint32_t>(image, at + kVirtualSize),
+             Get<std::uint32_t>(image, at + kVirtualAddress), Get<std::uint32_t>(image, at + kSizeOfRawData),
+             Get<std::uint32_t>(image, at + kPointerToRawData), Get<std::uint32_t>(image, at + kCharacteristics), at});
     }
     return sections;
 }

@@ -35,7 +35,8 @@ Fixture Pe64Fixture();
 template <class T>
 T Get(const Bytes& bytes, std::size_t offset) {
     T value{};
-    if (offset <= bytes.size() && sizeof(T) <= bytes.size() - offset) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    if (offset <= bytes.size() && sizeof(T) <= bytes.size() - offset)
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
     return value;
 }
 template <class T>
@@ -60,11 +61,15 @@ inline std::uint64_t ImageBase(const Bytes& image, bool is64) {
     const std::size_t optional = NtOffset(image) + kOptionalHeader;
     return is64 ? Get<std::uint64_t>(image, optional + 24) : Get<std::uint32_t>(image, optional + 28);
 }
-inline std::size_t SectionCount(const Bytes& image) { return Get<std::uint16_t>(image, NtOffset(image) + kNumberOfSections); }
+inline std::size_t SectionCount(const Bytes& image) {
+    return Get<std::uint16_t>(image, NtOffset(image) + kNumberOfSections);
+}
 inline std::size_t SectionTable(const Bytes& image) {
     return NtOffset(image) + kOptionalHeader + Get<std::uint16_t>(image, NtOffset(image) + kSizeOfOptionalHeader);
 }
-inline std::size_t SectionTableEnd(const Bytes& image) { return SectionTable(image) + kSectionHeaderSize * SectionCount(image); }
+inline std::size_t SectionTableEnd(const Bytes& image) {
+    return SectionTable(image) + kSectionHeaderSize * SectionCount(image);
+}
 
 struct RawSection {
     std::string name;

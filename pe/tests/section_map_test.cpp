@@ -44,7 +44,8 @@ TEST_P(RealImage, SectionsAgreeWithTheSectionTable) {
         EXPECT_EQ(section.characteristics, raw.characteristics);
     }
     // The headers end where the first section's raw data begins.
-    const std::size_t sizeOfHeaders = Get<std::uint32_t>(fixture.image, NtOffset(fixture.image) + kOptionalHeader + kSizeOfHeaders);
+    const std::size_t sizeOfHeaders =
+        Get<std::uint32_t>(fixture.image, NtOffset(fixture.image) + kOptionalHeader + kSizeOfHeaders);
     EXPECT_EQ(map->HeadersSize(), sizeOfHeaders);
     EXPECT_EQ(sizeOfHeaders, RawSectionNamed(fixture.image, ".text").pointerToRawData);
 }
@@ -115,7 +116,8 @@ TEST_P(RealImage, HeadersPaddingAndOverlayHaveTheirOwnAnswers) {
 
     // The symbol table after the last raw data is in no section.
     std::uint64_t rawEnd = 0;
-    for (const RawSection& s : RawSections(fixture.image)) rawEnd = std::max<std::uint64_t>(rawEnd, s.pointerToRawData + s.sizeOfRawData);
+    for (const RawSection& s : RawSections(fixture.image))
+        rawEnd = std::max<std::uint64_t>(rawEnd, s.pointerToRawData + s.sizeOfRawData);
     ASSERT_LT(rawEnd, fixture.image.size());
     EXPECT_NE(map->AtFileOffset(rawEnd - 1), std::nullopt);
     EXPECT_EQ(map->AtFileOffset(rawEnd), std::nullopt);
@@ -186,8 +188,9 @@ TEST_P(RealImage, AMappedModuleIsReadFromItsBaseWithoutAFileSize) {
     EXPECT_TRUE(std::ranges::equal(mapped->Sections(), map->Sections()));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLayouts, RealImage, ::testing::Values(&Pe32Fixture, &Pe64Fixture),
-                         [](const auto& info) { return info.index == 0 ? std::string("Pe32") : std::string("Pe32Plus"); });
+INSTANTIATE_TEST_SUITE_P(BothLayouts, RealImage, ::testing::Values(&Pe32Fixture, &Pe64Fixture), [](const auto& info) {
+    return info.index == 0 ? std::string("Pe32") : std::string("Pe32Plus");
+});
 
 }  // namespace
 }  // namespace morvane::pe::testing
