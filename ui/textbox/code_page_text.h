@@ -90,7 +90,6 @@ private:
     bool kept_ = false;  // bytes_ holds the bytes of the current units
     // Places found before, so that a walk starts near where it ends.
     std::array<UnitPlace, 2> marks_{};
-    std::size_t nextMark_ = 0;
 };
 
 }  // namespace morvane::ui

@@ -14,7 +14,9 @@ CharacterTally TallyAfter(char16_t previous, std::u16string_view units) {
     std::size_t pairEnds = IsLowSurrogate(units[0]) && IsHighSurrogate(previous);
     std::size_t spaces = units[0] == u' ';
     for (std::size_t i = 1; i < units.size(); ++i) {
-        pairEnds += static_cast<std::size_t>(IsLowSurrogate(units[i]) & IsHighSurrogate(units[i - 1]));
+        const auto low = static_cast<std::size_t>(IsLowSurrogate(units[i]));
+        const auto high = static_cast<std::size_t>(IsHighSurrogate(units[i - 1]));
+        pairEnds += low & high;
         spaces += static_cast<std::size_t>(units[i] == u' ');
     }
     return {units.size() - pairEnds, spaces};
