@@ -427,8 +427,10 @@ void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t comma
     {
         WorkScope work(Work::Boxes);
         const bool undoable = undoableWrite(command);
-        bool ascii = false;  // a text of one-byte characters: its bytes are the text itself
-        const bool deferred = !undoable && !IsWindowVisible(hwnd_) && (ascii = IsAsciiText(text));
+        // A box that is not shown keeps a text of one-byte characters as its
+        // bytes alone, its units made when first needed (makePendingUnits).
+        const bool deferred = !undoable && !IsWindowVisible(hwnd_) && IsAsciiText(text);
+        bool ascii = deferred;  // a text of one-byte characters: its bytes are the text itself
         if (deferred) {
             model_.select(0, 0);  // where a write leaves the caret
         } else {
