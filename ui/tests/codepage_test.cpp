@@ -52,6 +52,12 @@ TEST(Codepage, UnitsConvertAsTheSystemConvertsThem) {
     mixture += u"a\U0001F600\xD800" u"b\xDC00\r\n中";
     EXPECT_EQ(TextFromUnits(mixture), TextFromWide(std::wstring(mixture.begin(), mixture.end())));
     EXPECT_EQ(CodePageEncoder().pairBytes(), TextFromWide(L"\U0001F600").size());
+    // Long texts convert in pieces; a pair across the edge of a piece stays one.
+    for (const std::size_t before : {65535u, 65534u, 131071u}) {
+        std::u16string units(before, u'中');
+        units += u"\U0001F600\xD83D" u"a\xDE00";
+        EXPECT_EQ(TextFromUnits(units), TextFromWide(std::wstring(units.begin(), units.end()))) << before;
+    }
 }
 
 TEST(Codepage, UnitsCrossTheBoundaryLikeWideText) {

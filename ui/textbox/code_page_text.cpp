@@ -125,9 +125,16 @@ void CodePageText::noteEdit(std::size_t position, std::u16string_view removed, s
         reset();  // the bytes do not walk as the units say: made again in one pass when asked for
         return;
     }
+    std::string& bytes = writable();
+    if (from.byte + oldEnd.byte == bytes.size()) {
+        // At the end, as typing and pasting mostly are: the new bytes go straight in.
+        bytes.resize(from.byte);
+        encoder_.encode(now.substr(start, end - start), bytes);
+        remember({end, bytes.size()});
+        return;
+    }
     std::string fresh;
     encoder_.encode(now.substr(start, end - start), fresh);
-    std::string& bytes = writable();
     const std::size_t size = bytes.size() - oldEnd.byte + fresh.size();
     if (size <= bytes.capacity()) {
         bytes.replace(from.byte, oldEnd.byte, fresh);
