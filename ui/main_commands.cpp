@@ -73,10 +73,10 @@ bool SelectAllOnCtrlA(Window&, Control& box, KeyEvent key) {
     return false;
 }
 
-// The counts come from the box, which keeps them as its text and caret
-// change, so a refresh costs the same at any length.
 namespace {
 
+// The counts come from the box, which keeps them as its text and caret
+// change, so a refresh costs the same at any length.
 void ShowCharactersBeforeCaret(Window& window, Control& box) {
     static const Text before = Gbk("在你定位前有");
     static const Text middle = Gbk("个字符，去空格后定位前有");
