@@ -58,7 +58,12 @@ constexpr std::string_view kTabOrder[] = {
     "编辑框_特征码1", "编辑框_特征码2", "编辑框_结果", "按钮_去空格", "按钮_22分开", "按钮_对比", "按钮_清空",
 };
 
-constexpr WindowTable kCompareWindow{"对比特征码", 380, 259, kControls, OnCreated, kTabOrder};
+constexpr WindowTable kCompareWindow{.title = "对比特征码",
+                                     .width = 380,
+                                     .height = 259,
+                                     .controls = kControls,
+                                     .created = OnCreated,
+                                     .tabOrder = kTabOrder};
 
 }  // namespace
 

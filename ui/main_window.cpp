@@ -83,7 +83,12 @@ void OnCreated(Window& window) {
     window["时钟_是否22分开"].setPeriod(500);
 }
 
-constexpr WindowTable kMainWindow{"Morvane  by Ziltro", 516, 232, kControls, OnCreated, kTabOrder};
+constexpr WindowTable kMainWindow{.title = "Morvane  by Ziltro",
+                                  .width = 516,
+                                  .height = 232,
+                                  .controls = kControls,
+                                  .created = OnCreated,
+                                  .tabOrder = kTabOrder};
 
 }  // namespace
 

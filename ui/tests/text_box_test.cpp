@@ -47,7 +47,8 @@ const ControlRow kControls[] = {
 // Tab goes from the first box to the button, then to the second box: not the
 // order the controls were made in.
 constexpr std::string_view kTabOrder[] = {"编辑框_甲", "按钮_甲", "编辑框_乙"};
-const WindowTable kBoxWindow{"文本框测试", 360, 220, kControls, nullptr, kTabOrder};
+const WindowTable kBoxWindow{
+    .title = "文本框测试", .width = 360, .height = 220, .controls = kControls, .tabOrder = kTabOrder};
 
 // What the box tells its parent: its commands, and the selections it reports.
 std::vector<int> notifications;
