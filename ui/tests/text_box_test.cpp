@@ -381,6 +381,28 @@ TEST_F(TextBoxTest, AHiddenBoxAnswersAsAShownOne) {
     EXPECT_FALSE(IsWindowVisible(hidden.hwnd()));
 }
 
+// Units written to a box stay exactly as they are, surrogates and all; its
+// code page text and count follow them, and the write is one change.
+TEST_F(TextBoxTest, UnitsGoInAndOutAsTheyAre) {
+    struct Case {
+        std::u16string units;
+        std::int32_t characters;
+    };
+    const Case cases[] = {
+        {u"a\U0001F600b", 3}, {u"\xD800x\xDC00", 3}, {u"한é中", 3}, {u"", 0}, {u"41 42", 5},
+    };
+    for (const Case& c : cases) {
+        changes = 0;
+        box().setUnits(c.units);
+        EXPECT_EQ(box().units(), c.units);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(box().characterCount(), c.characters);
+        EXPECT_EQ(box().text(), TextFromUnits(c.units));
+        (*window)["编辑框_丙"].setUnits(c.units);  // a box that is not shown holds them alike
+        EXPECT_EQ((*window)["编辑框_丙"].units(), c.units);
+    }
+}
+
 // A Tab that reaches the box itself moves on in the window's own tab order.
 TEST_F(TextBoxTest, ATabThatReachesTheBoxFollowsTheWindowsOrder) {
     SendMessageW(hwnd(), WM_KEYDOWN, VK_TAB, 0);

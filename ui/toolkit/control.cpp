@@ -186,8 +186,27 @@ void Control::writeBox(TextBox& edit, std::string_view text, Text* handedOver) {
         edit.writeText(text, UserCommandScope::Current());
     }
     --quietWrites_;
+    afterBoxWrite();
+}
+
+void Control::afterBoxWrite() {
     raiseTextChanged();
     if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
+}
+
+const std::u16string& Control::units() const {
+    static const std::u16string none;
+    TextBox* edit = box();
+    return edit ? edit->model().text() : none;
+}
+
+void Control::setUnits(std::u16string units) {
+    TextBox* edit = box();
+    if (!edit) return;
+    ++quietWrites_;
+    edit->writeUnits(std::move(units), UserCommandScope::Current());
+    --quietWrites_;
+    afterBoxWrite();
 }
 
 void Control::setText(Text&& text) {
@@ -219,8 +238,7 @@ void Control::append(std::string_view text) {
     ++quietWrites_;
     edit->appendText(text, UserCommandScope::Current());
     --quietWrites_;
-    raiseTextChanged();
-    if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
+    afterBoxWrite();
 }
 
 std::shared_ptr<const Text> Control::textSnapshot() const {

@@ -455,6 +455,15 @@ void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t comma
     textWritten();
 }
 
+void TextBox::writeUnits(std::u16string units, std::uint64_t command) {
+    {
+        WorkScope work(Work::Boxes);
+        if (!model_.edits().assign(std::move(units), undoableWrite(command))) return;
+        unitsPending_ = false;
+    }
+    textWritten();
+}
+
 void TextBox::makePendingUnits() {
     if (!unitsPending_) return;
     unitsPending_ = false;

@@ -36,6 +36,8 @@ public:
     // is kept as the box's bytes when it reads back the same.
     void writeText(std::string_view text, std::uint64_t command);
     void writeText(Text&& text, std::uint64_t command);
+    // The same with UTF-16 units, kept as they are.
+    void writeUnits(std::u16string units, std::uint64_t command);
     // Moves the caret to the end and inserts text there.
     void appendText(std::string_view text, std::uint64_t command);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     void append(std::string_view text);
     // Edit box: its text as it stands now, unchanged by later edits.
     std::shared_ptr<const Text> textSnapshot() const;
+    // Edit box: its own UTF-16 text, every character as it holds it (no code
+    // page in between), valid until the box next changes; and a write of it,
+    // which raises text-changed as setText does.
+    const std::u16string& units() const;
+    void setUnits(std::u16string units);
 
     // Edit box: the characters it shows (a surrogate pair is one), those
     // before its selection, and those selected; kept by the box, not counted again.
@@ -84,6 +90,8 @@ private:
     void onSelectionNotification();
     void raiseSelectionChanged();
     void writeBox(TextBox& edit, std::string_view text, Text* handedOver);
+    // Raises the box's handlers after a write of ours.
+    void afterBoxWrite();
     void onClicked();
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT subclassed(HWND, UINT, WPARAM, LPARAM);
