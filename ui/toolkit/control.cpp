@@ -338,6 +338,8 @@ void Control::setPeriod(int milliseconds) {
 
 void Control::setPartText(int part, std::string_view text) {
     if (!hwnd_ || part < 0 || part >= static_cast<int>(row_.settings.parts.size())) return;
+    // The status follows every caret move; a part whose text stays is not drawn again.
+    if (partText(part) == text) return;
     SendMessageW(hwnd_, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(WideFromText(text).c_str()));
 }
 
