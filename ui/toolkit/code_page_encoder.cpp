@@ -75,30 +75,14 @@ public:
             encodeBySystem(units, out);
             return;
         }
-        // In pieces, each given room for two bytes a unit, so that a long
-        // text of one-byte characters never holds twice the room it needs.
-        constexpr std::size_t kPiece = 1 << 16;
-        for (std::size_t begin = 0; begin < units.size();) {
-            std::size_t end = std::min(units.size(), begin + kPiece);
-            if (IsPairAt(units, end - 1)) ++end;  // a pair stays whole
-            encodePiece(table, units, begin, end, out);
-            begin = end;
-        }
-    }
-
-    std::size_t pairBytes() const override {
-        static const std::size_t bytes = SystemBytes(L"\U0001F600").size();
-        return bytes;
-    }
-
-private:
-    // Units [begin, end) appended to out; no pair crosses end.
-    static void encodePiece(const UnitTable& table, std::u16string_view units, std::size_t begin, std::size_t end,
-                            std::string& out) {
+        // Room for one byte a unit and a second for each other unit, made
+        // once: the text is never copied to grow, nor given twice its room.
+        std::size_t others = 0;
+        for (const char16_t unit : units) others += static_cast<std::size_t>(unit >= 0x80);
         const std::size_t at = out.size();
-        out.resize(at + 2 * (end - begin));
+        out.resize(at + units.size() + others);
         char* write = out.data() + at;
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = 0; i < units.size(); ++i) {
             const char16_t unit = units[i];
             if (unit < 0x80) {
                 *write++ = static_cast<char>(unit);
@@ -117,6 +101,12 @@ private:
         out.resize(static_cast<std::size_t>(write - out.data()));
     }
 
+    std::size_t pairBytes() const override {
+        static const std::size_t bytes = SystemBytes(L"\U0001F600").size();
+        return bytes;
+    }
+
+private:
     // Where the table could not be learnt: the system converts each piece.
     static void encodeBySystem(std::u16string_view units, std::string& out) {
         // Pieces keep the counts within the API's int and never cut a pair.
