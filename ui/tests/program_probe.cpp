@@ -4,6 +4,9 @@
 //                          engine themes it and the screen points of the text
 //                          mode and the source box; exit code 0 when themed
 //   program_probe result   prints the result box's text
+//   program_probe version FILE
+//                          prints the version resource of FILE as the file
+//                          properties show it: the fixed version and the texts
 #include <windows.h>
 
 #include <cstdio>
@@ -80,10 +83,50 @@ int ShowResult(HWND window) {
     return 0;
 }
 
+// One line a field: "FileVersion 1.0.0", "FixedFileVersion 1.0.0.0", ...
+int ShowVersion(const wchar_t* file) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    std::string block(size, '\0');
+    if (size == 0 || !GetFileVersionInfoW(file, 0, size, block.data())) {
+        std::printf("no version resource\n");
+        return 1;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && length >= sizeof *fixed) {
+        const auto print = [](const char* name, DWORD high, DWORD low) {
+            std::printf("%s %u.%u.%u.%u\n", name, unsigned{HIWORD(high)}, unsigned{LOWORD(high)}, unsigned{HIWORD(low)},
+                        unsigned{LOWORD(low)});
+        };
+        print("FixedFileVersion", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+        print("FixedProductVersion", fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+    }
+    // The texts of the first language the block names, as Explorer reads them.
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+        length < sizeof *translation) {
+        std::printf("no translation\n");
+        return 1;
+    }
+    for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName", L"OriginalFilename",
+                                L"FileDescription", L"LegalCopyright"}) {
+        wchar_t path[96];
+        swprintf(path, 96, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage, name);
+        wchar_t* value = nullptr;
+        if (!VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&value), &length) || length == 0) continue;
+        PrintUtf8(std::wstring(name) + L" " + value);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring_view command = argc > 1 ? argv[1] : L"";
+    if (command == L"version" && argc == 3) return ShowVersion(argv[2]);
     HWND window = WaitForMainWindow(command == L"window" ? 120 : 5);
     if (window == nullptr) {
         std::printf("no main window\n");
@@ -91,6 +134,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"window") return ShowWindowFacts(window);
     if (command == L"result") return ShowResult(window);
-    std::printf("usage: program_probe window|result\n");
+    std::printf("usage: program_probe window|result|version FILE\n");
     return 2;
 }
