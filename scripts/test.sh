@@ -53,6 +53,9 @@ release_test windows_x64_zip bash $tests/windows_zip_test.sh dist/morvane-"$vers
   build/win64/ui/program_probe.exe
 release_test deb_amd64 bash $tests/deb_test.sh dist/morvane-cli_"$version"_amd64.deb "$version"
 release_test deb_i386 bash $tests/deb_test.sh dist/morvane-cli_"$version"_i386.deb "$version" qemu-i386-static
+# Two whole release runs compare in scripts/package.sh --check (about twice the
+# time of the Windows builds); here the parts that could differ are tried quickly.
+release_test reproducible bash $tests/reproducible_test.sh "$version"
 
 echo "total: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

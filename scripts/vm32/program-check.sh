@@ -1,8 +1,10 @@
 #!/bin/sh
-# Runs in the guest: starts Morvane.exe, waits for its main window, checks that
-# the skin engine themes it, then chooses the text-to-code-page-hex mode and
-# types into the source box through the X server, as a user would, and reads
-# the result box. Leaves a screenshot of the window in OUT/program_start.png.
+# Runs in the guest, and under wine64 here for the released program
+# (packaging/tests/windows-release-check.sh): starts Morvane.exe, waits for its
+# main window, checks that the skin engine themes it, then chooses the
+# text-to-code-page-hex mode and types into the source box through the X
+# server, as a user would, and reads the result box. Leaves a screenshot of
+# the window in OUT/program_start.png.
 # program-check.sh PROGRAM_DIR OUT [PROBE]
 # PROBE is program_probe.exe, by default the one in PROGRAM_DIR.
 cd "$1" || exit 1
