@@ -20,6 +20,9 @@ scripts/setup.sh
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
     { echo "package: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+  # The files then carry the commit's time but the tree's contents.
+  [ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "package: warning: the tree has changes that are not in commit $(git rev-parse --short HEAD)" >&2
 fi
 export SOURCE_DATE_EPOCH
 

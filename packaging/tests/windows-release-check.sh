@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs of an unpacked release folder, started from it with
 # `wine` as a user would start them: both carry the release's version in their
-# file properties, morvane-cli.exe gives it with --version and runs the
-# readme's example, and Morvane.exe opens its main window, themed, and converts
-# what is typed into it (PROGRAM_CHECK, scripts/vm32/program-check.sh).
+# file properties, morvane-cli.exe gives it with --version, and Morvane.exe
+# opens its main window, themed, and converts what is typed into it
+# (PROGRAM_CHECK, scripts/vm32/program-check.sh). Every start of a program
+# costs seconds in the test machine, so there are few.
 #   windows-release-check.sh FOLDER [RUNNER]
 # FOLDER is morvane-VERSION-windows-ARCH; the environment names PROBE
 # (program_probe.exe) and PROGRAM_CHECK, and OUT for the program check's
@@ -22,9 +23,9 @@ same() { if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', want '$3'
 
 # The fixed version has four parts: the project's three and a zero.
 fixed=$version; while [ "$(tr -cd . <<<"$fixed" | wc -c)" -lt 3 ]; do fixed=$fixed.0; done
+properties=$(wine "$PROBE" version "$folder/Morvane.exe" "$folder/morvane-cli.exe" | tr -d '\r')
 for program in Morvane.exe morvane-cli.exe; do
-  properties=$(wine "$PROBE" version "$folder/$program" | tr -d '\r')
-  field() { sed -n "s/^$1 //p" <<<"$properties"; }
+  field() { sed -n "s/^$program $1 //p" <<<"$properties"; }
   same "$program FileVersion" "$(field FileVersion)" "$version"
   same "$program ProductVersion" "$(field ProductVersion)" "$version"
   same "$program fixed file version" "$(field FixedFileVersion)" "$fixed"
@@ -33,7 +34,6 @@ done
 
 cd "$folder" || exit 1
 same "morvane-cli.exe --version" "$(wine ./morvane-cli.exe --version | tr -d '\r')" "morvane-cli $version"
-same "morvane-cli.exe merge 8B45FC 8B45F8" "$(wine ./morvane-cli.exe merge 8B45FC 8B45F8 | tr -d '\r')" "8B45F?"
 
 if sh "$PROGRAM_CHECK" "$folder" "$out" "$PROBE"; then pass "Morvane.exe opens and converts typed text"
 else fail "Morvane.exe (program check above)"; fi

@@ -36,7 +36,7 @@ for suite in "$@"; do
   mkdir -p "$payload/suites/$name"
   if [[ $suite == *.zip ]]; then
     unzip -q "$suite" -d "$payload/suites/$name"
-    unzip -Z1 "$suite" | head -n 1 | cut -d/ -f1 >"$payload/suites/$name/program"
+    unzip -Z1 "$suite" | awk -F/ 'NR == 1 { print $1 }' >"$payload/suites/$name/program"
   else
     cp "$suite" "$payload/suites/$name/"
     basename "$suite" >"$payload/suites/$name/program"
