@@ -21,6 +21,10 @@ fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 same() { if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', want '$3'"; fi; }
 [ -n "$version" ] || fail "no version in the folder's name $(basename "$folder")"
 
+# One Wine server for all the programs below, so that each start does not
+# bring up Wine's own processes again (the program check stops it).
+wineserver -p
+
 # The fixed version has four parts: the project's three and a zero.
 fixed=$version; while [ "$(tr -cd . <<<"$fixed" | wc -c)" -lt 3 ]; do fixed=$fixed.0; done
 properties=$(wine "$PROBE" version "$folder/Morvane.exe" "$folder/morvane-cli.exe" | tr -d '\r')
