@@ -8,6 +8,8 @@
 # The program the command line names, or the one on the path.
 _morvane_cli_program() {
     local program=${COMP_WORDS[0]}
+    # The word as typed: a "~/" in it is still a literal tilde.
+    # shellcheck disable=SC2088
     [[ $program == "~/"* ]] && program=$HOME/${program#"~/"}
     command -v "$program" 2>/dev/null || command -v morvane-cli
 }
