@@ -45,7 +45,7 @@ release_test() {
   if [ "$packaged" -eq 1 ] && "$@"; then passed=$((passed + 1))
   else echo "release test $name FAILED"; failed=$((failed + 1)); fi
 }
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release-amd64/CMakeCache.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release-amd64/CMakeCache.txt 2>/dev/null || true)
 tests=packaging/tests
 release_test pe_imports bash $tests/pe_imports_test.sh dist/morvane-"$version"-windows-x86.zip dist/morvane-"$version"-windows-x64.zip
 release_test windows_x86_zip bash $tests/windows_zip_test.sh dist/morvane-"$version"-windows-x86.zip "$version"
