@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/code_page_tables.h"
+#include "core/code_page_936.h"
 
 namespace morvane::cli {
 namespace {
@@ -46,7 +46,7 @@ TextEncoding TextEncoding::SingleByte(std::string name, const std::array<std::ui
 Transcoder::Transcoder(const TextEncoding& from, const TextEncoding& to, std::string subject, Stage& next)
     : from_(from), to_(to), subject_(std::move(subject)), next_(next), out_(3 * kChunk + 16) {
     if (to_.kind == TextEncoding::Kind::SingleByte) {
-        singleByteOf_.assign(65536, kNoGbk);
+        singleByteOf_.assign(65536, kNoBytes);
         for (unsigned b = 256; b-- > 0;)
             if (to_.units[b] != kNoUnit) singleByteOf_[to_.units[b]] = static_cast<std::uint16_t>(b);
     }
@@ -59,13 +59,13 @@ int Transcoder::Decode(const unsigned char* p, std::size_t n, std::uint32_t& uni
             unit = from_.units[p[0]];
             return unit == kNoUnit ? -1 : 1;
         case TextEncoding::Kind::Gbk: {
-            const Cp936Tables& t = Cp936();
-            if (!t.isLead[p[0]]) {
-                unit = t.unitOf[p[0]];
-                return unit == kNoUnit ? -1 : 1;
+            const CodePage936& page = Cp936();
+            if (!page.IsLead(p[0])) {
+                unit = page.UnitOfByte(p[0]);
+                return 1;
             }
             if (n < 2) return 0;
-            unit = t.unitOf[p[0] * 256u + p[1]];
+            unit = page.UnitOfPair(p[0], p[1]);
             return unit == kNoUnit ? -1 : 2;
         }
         case TextEncoding::Kind::Utf8: break;
@@ -115,8 +115,8 @@ void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
             }
             return;
         case TextEncoding::Kind::Gbk: {
-            const std::uint16_t g = unit < 0x10000 ? Cp936().gbkOf[unit] : kNoGbk;
-            if (g == kNoGbk)
+            const std::uint16_t g = unit < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(unit)) : kNoBytes;
+            if (g == kNoBytes)
                 throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
                               " has no code page 936 form");
             if (g >= 0x100) *out++ = static_cast<char>(g >> 8);
@@ -124,8 +124,8 @@ void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
             return;
         }
         case TextEncoding::Kind::SingleByte: {
-            const std::uint16_t b = unit < 0x10000 ? singleByteOf_[unit] : kNoGbk;
-            if (b == kNoGbk)
+            const std::uint16_t b = unit < 0x10000 ? singleByteOf_[unit] : kNoBytes;
+            if (b == kNoBytes)
                 throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
                               " has no form in " + to_.name);
             *out++ = static_cast<char>(b);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/stage.h"
+#include "core/code_page_936.h"
 
 namespace morvane::cli {
 

@@ -1,4 +1,5 @@
-// Hexadecimal renderings of text in GBK and UTF-16LE, and back.
+// Hexadecimal renderings of text in GBK and UTF-16LE, and back: the
+// conversions of the windows, each over the whole of its input.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace morvane {
 // Decoders pump window events at most once per this many decoded bytes.
 inline constexpr std::size_t kBytesPerEventPump = 64 * 1024;
 
+// Encoding handles no events; it takes the ties so that every conversion of
+// the modes has one shape.
 Text TextToAnsiHex(std::string_view text, WindowTies& ties);
 Text AnsiHexToText(std::string_view hex, WindowTies& ties);
 Text TextToUnicodeHex(std::string_view text);

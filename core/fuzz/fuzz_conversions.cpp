@@ -18,13 +18,10 @@ class FuzzTies final : public WindowTies {
 public:
     explicit FuzzTies(int stopAtPump) : stopAtPump_(stopAtPump) {}
     bool ProcessPendingEvents() override { return ++pumps_ != stopAtPump_; }
-    void SetScratchText(std::string_view text) override { scratch_.assign(text); }
-    Text ScratchText() override { return scratch_; }
 
 private:
     int stopAtPump_;
     int pumps_ = 0;
-    Text scratch_;
 };
 
 void Require(bool condition) {
@@ -38,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DetachedTies ties;
 
     const Text ansiHex = TextToAnsiHex(input, ties);
-    Require(ansiHex.size() == 2 * size && ties.scratch == ansiHex);
+    Require(ansiHex.size() == 2 * size);
     const Text back = AnsiHexToText(ansiHex, ties);
     Require(back.size() == size);
     for (std::size_t i = 0; i < size; ++i) Require(back[i] == (input[i] == '\0' ? '\n' : input[i]));

@@ -1,5 +1,6 @@
 #include "core/hex.h"
 #include "core/tests/byte_text.h"
+#include "core/tests/platform_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,13 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 namespace morvane {
 namespace {
 
 constexpr std::size_t K = kBytesPerEventPump;
 
 using testing::B;
+using testing::ReferenceUtf16;
 
 // Two characters in code page 936 bytes (this source file is UTF-8).
 const std::string kZhong = "\xD6\xD0";  // U+4E2D
@@ -53,36 +49,6 @@ std::string ReferenceHex(std::string_view bytes) {
     return hex;
 }
 
-// UTF-16LE of a code page 936 text from the platform's own converter; nothing
-// when the text is not valid in that code page.
-std::optional<std::string> ReferenceUtf16(std::string_view text) {
-    if (text.empty()) return std::string();
-#ifdef _WIN32
-    const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    std::string bytes;
-    for (wchar_t unit : wide) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-    }
-    return bytes;
-#else
-    iconv_t cd = iconv_open("UTF-16LE", "CP936");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string in(text), out(4 * text.size() + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    std::size_t inLeft = in.size(), outLeft = out.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
-    if (!ok) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-#endif
-}
-
 // Random GBK text from ranges every code page 936 table fills: ASCII
 // (without 00), the first level of GB 2312 hanzi, and the two GBK hanzi
 // extension blocks (without row FE, whose tail some tables leave empty).
@@ -113,11 +79,8 @@ class ScriptedTies final : public WindowTies {
 public:
     explicit ScriptedTies(long stopAtPump = 0) : stopAtPump_(stopAtPump) {}
     bool ProcessPendingEvents() override { return ++pumps != stopAtPump_; }
-    void SetScratchText(std::string_view text) override { scratch.assign(text); }
-    Text ScratchText() override { return scratch; }
 
     long pumps = 0;
-    Text scratch = "stale";
 
 private:
     long stopAtPump_;
@@ -194,7 +157,7 @@ TEST(AnsiHexToText, ReadsPiecesOfTwoAndTurnsZeroBytesIntoLineFeeds) {
     }
 }
 
-TEST(TextToAnsiHex, GivesTwoUpperCaseDigitsPerByteAndLeavesThemInTheScratchBox) {
+TEST(TextToAnsiHex, GivesTwoUpperCaseDigitsPerByte) {
     std::string everyByte;
     for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
     const Case cases[] = {
@@ -208,7 +171,6 @@ TEST(TextToAnsiHex, GivesTwoUpperCaseDigitsPerByteAndLeavesThemInTheScratchBox) 
     for (const auto& c : cases) {
         ScriptedTies ties;
         EXPECT_EQ(TextToAnsiHex(c.input, ties), c.expected);
-        EXPECT_EQ(ties.scratch, c.expected);
         EXPECT_EQ(ties.pumps, 0) << "encoding handles no events";
     }
 }
@@ -270,7 +232,7 @@ TEST(UnicodeHexToText, DecodesCodeUnitsUpToTheFirstZeroUnit) {
     }
 }
 
-TEST(UnicodeHexToAnsiHex, GivesTheGbkHexOfTheSameTextAndLeavesItInTheScratchBox) {
+TEST(UnicodeHexToAnsiHex, GivesTheGbkHexOfTheSameText) {
     const Case cases[] = {
         {"41002D4E", "41D6D0"},
         {"4100", "41"},
@@ -279,7 +241,6 @@ TEST(UnicodeHexToAnsiHex, GivesTheGbkHexOfTheSameTextAndLeavesItInTheScratchBox)
     for (const auto& c : cases) {
         ScriptedTies ties;
         EXPECT_EQ(UnicodeHexToAnsiHex(c.input, ties), c.expected);
-        EXPECT_EQ(ties.scratch, c.expected);
     }
 }
 
@@ -298,7 +259,6 @@ TEST(HexConversions, RoundTripRandomGbkTextsAgainstThePlatformConverter) {
         ASSERT_EQ(unicodeHex, ReferenceHex(*utf16));
         ASSERT_EQ(UnicodeHexToText(unicodeHex, ties), text);
         ASSERT_EQ(UnicodeHexToAnsiHex(unicodeHex, ties), ansiHex);
-        ASSERT_EQ(ties.scratch, ansiHex);
     }
 }
 
@@ -331,9 +291,8 @@ TEST(DecodingConversions, StopWhenThePumpSaysTheResultIsNoLongerWanted) {
 
     // A stopped UnicodeHexToAnsiHex does not go on to encode.
     ScriptedTies unicodeTies(1);
-    UnicodeHexToAnsiHex(std::string(2 * (4 * K), '4'), unicodeTies);
+    EXPECT_EQ(UnicodeHexToAnsiHex(std::string(2 * (4 * K), '4'), unicodeTies), "");
     EXPECT_EQ(unicodeTies.pumps, 1);
-    EXPECT_EQ(unicodeTies.scratch, "stale");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/hex_codec.h"
+#include "core/hex_kernels.h"
 
 #include <array>
 #include <cstring>
@@ -9,15 +9,6 @@
 
 namespace morvane {
 namespace {
-
-constexpr char kUpperDigits[] = "0123456789ABCDEF";
-
-// Two digits per byte value, ready to copy.
-constexpr auto kHexOfByte = [] {
-    std::array<std::array<char, 2>, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) table[b] = {kUpperDigits[b >> 4], kUpperDigits[b & 15]};
-    return table;
-}();
 
 // Digit values reduced modulo 256, which is all a decoded byte keeps of them.
 constexpr auto kDigitValueMod256 = [] {

@@ -1,7 +1,8 @@
-// Bulk hexadecimal encoding and pair decoding over raw buffers, shared by the
-// conversions; the callers own the buffers and the event pumping.
+// Bulk hexadecimal encoding and pair decoding over raw buffers: the digit
+// rule and its SIMD kernels, shared by the hex codecs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,14 @@ namespace morvane {
 constexpr std::int32_t DigitValue(unsigned char c) {
     return c >= 97 ? c - 87 : c >= 65 ? c - 55 : static_cast<std::int32_t>(c) - 48;
 }
+
+// The two upper-case digits of each byte value, high digit first.
+inline constexpr auto kHexOfByte = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) table[b] = {kDigits[b >> 4], kDigits[b & 15]};
+    return table;
+}();
 
 // Writes two upper-case hex digits per input byte, high digit first (2*n chars).
 void EncodeHex(const unsigned char* in, std::size_t n, char* out);
