@@ -37,10 +37,13 @@ bool DecodeWithPumps(HexDecoder decoder, std::string_view hex, Bytes& out, Windo
     return whole;
 }
 
+// How the decoders of the windows read hex.
+constexpr HexReading kSpacedHex{.zeroToLineFeed = false, .skipBlanks = true};
+
 // The text of UTF-16LE hex, or nothing when the windows asked to stop.
 bool DecodeUnicodeHex(std::string_view hex, WindowTies& ties, Text& text) {
     ByteSet units;
-    if (!DecodeWithPumps(HexDecoder(), hex, units, ties)) return false;
+    if (!DecodeWithPumps(HexDecoder(kSpacedHex), hex, units, ties)) return false;
     text = WideBytesToText(units);
     return true;
 }
@@ -69,7 +72,7 @@ ByteSet HexPairsToBytes(std::string_view hex, WindowTies& ties) {
 Text AnsiHexToText(std::string_view hex, WindowTies& ties) {
     // Zero bytes become line feeds, so the result is a whole Text.
     Text text;
-    DecodeWithPumps(HexDecoder(true), hex, text, ties);
+    DecodeWithPumps(HexDecoder({.zeroToLineFeed = true, .skipBlanks = true}), hex, text, ties);
     return text;
 }
 
@@ -104,6 +107,33 @@ Text UnicodeHexToAnsiHex(std::string_view hex, WindowTies& ties) {
     Text text;
     if (!DecodeUnicodeHex(hex, ties, text)) return {};
     return TextToAnsiHex(text, ties);
+}
+
+Text AnsiHexToUnicodeHex(std::string_view hex, WindowTies& ties) {
+    Text bytes;
+    if (!DecodeWithPumps(HexDecoder(kSpacedHex), hex, bytes, ties)) return {};
+    Cp936ToUnicodeHex encoder(Cp936ToUnicodeHex::Reading::Lenient);
+    return RunWholeInPieces<Text>(encoder, bytes);
+}
+
+Text UnitsToUnicodeHex(std::u16string_view units) {
+    // The units' own bytes, low byte first, two digits each.
+    std::string bytes(2 * units.size(), '\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    HexEncoder encoder;
+    return RunWhole<Text>(encoder, bytes);
+}
+
+std::u16string UnicodeHexToUnits(std::string_view hex, WindowTies& ties) {
+    ByteSet bytes;
+    if (!DecodeWithPumps(HexDecoder(kSpacedHex), hex, bytes, ties)) return {};
+    std::u16string units(Utf16TextLength(bytes.data(), bytes.size()) / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return units;
 }
 
 }  // namespace morvane

@@ -73,6 +73,30 @@ void EncodeHex(const unsigned char* in, std::size_t n, char* out) {
     EncodeHexScalar(in + i, n - i, out + 2 * i);
 }
 
+std::size_t DecodeHexPairsUntilBlank(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lineFeedWhereZero = _mm_set1_epi8(zeroToLineFeed ? 0x0A : 0);
+    for (; i + 16 <= pairs; i += 16) {
+        const __m128i a = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i)));
+        const __m128i b = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i + 16)));
+        // Every byte below '0' (the blanks among them) has a value with the
+        // high bit set; so has any byte from D7 up, which is just as well
+        // left to the byte-wise reader.
+        if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) return i;
+        __m128i bytes = _mm_packus_epi16(CombinePairs(a), CombinePairs(b));
+        bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, zero), lineFeedWhereZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+    }
+#endif
+    for (; i < pairs; ++i) {
+        if (IsBlank(static_cast<unsigned char>(in[2 * i])) || IsBlank(static_cast<unsigned char>(in[2 * i + 1]))) return i;
+        DecodeHexPairsScalar(in + 2 * i, 1, out + i, zeroToLineFeed);
+    }
+    return pairs;
+}
+
 void DecodeHexPairs(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed) {
     std::size_t i = 0;
 #if defined(__SSE2__)

@@ -29,4 +29,12 @@ void EncodeHex(const unsigned char* in, std::size_t n, char* out);
 // With zeroToLineFeed a resulting 00 is written as 0A instead.
 void DecodeHexPairs(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed);
 
+// The half-width space, the tab and the line breaks: what a decoder that
+// reads spaced hex skips between digits.
+constexpr bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// DecodeHexPairs up to the first group of pieces where a blank may stand;
+// returns the pieces decoded. The rest is for a byte-wise reader.
+std::size_t DecodeHexPairsUntilBlank(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed);
+
 }  // namespace morvane

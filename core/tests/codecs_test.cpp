@@ -117,7 +117,8 @@ TEST(Codecs, GiveTheSameResultHoweverTheInputIsCut) {
     for (const std::string& input : SampleInputs()) {
         ExpectTheSameOnEveryCut(HexEncoder(), input, "HexEncoder");
         ExpectTheSameOnEveryCut(HexDecoder(), input, "HexDecoder");
-        ExpectTheSameOnEveryCut(HexDecoder(true), input, "HexDecoder to text");
+        ExpectTheSameOnEveryCut(HexDecoder({.zeroToLineFeed = true}), input, "HexDecoder to text");
+        ExpectTheSameOnEveryCut(HexDecoder({.skipBlanks = true}), input, "HexDecoder of spaced hex");
         ExpectTheSameOnEveryCut(Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Exact), input, "exact Cp936ToUnicodeHex");
         ExpectTheSameOnEveryCut(Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Lenient), input, "lenient Cp936ToUnicodeHex");
         ExpectTheSameOnEveryCut(Utf16TextUnits(), input, "Utf16TextUnits");
