@@ -67,10 +67,10 @@ private:
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
-// The decoder of hex input, with the strict form checked in front of it.
-template <class Decoder>
-void AddHexDecoder(Chain& chain, Decoder decoder, const Options& o, const std::string& inputName) {
-    chain.Add<CodecStage<Decoder>>(std::move(decoder));
+// The decoder of hex input, which skips blanks between digits as the
+// window's decoders do, with the strict form checked in front of it.
+void AddHexDecoder(Chain& chain, bool zeroToLineFeed, const Options& o, const std::string& inputName) {
+    chain.Add<CodecStage<HexDecoder>>(HexDecoder({.zeroToLineFeed = zeroToLineFeed, .skipBlanks = true}));
     if (o.strict) chain.Add<StrictHexCheck>(inputName);
 }
 
@@ -90,7 +90,11 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
     switch (o.command) {
         case Command::Hex:
             hexOut();
-            if (o.encoding == HexEncoding::Utf16Le) {
+            if (o.encoding == HexEncoding::Utf16Le && terminal.kind != TextEncoding::Kind::Gbk) {
+                // Every character the terminal gives, with no code page in between.
+                chain.Add<CodecStage<HexEncoder>>(HexEncoder());
+                chain.Add<Transcoder>(terminal, TextEncoding::Utf16Le(), inputName);
+            } else if (o.encoding == HexEncoding::Utf16Le) {
                 // A stream cannot take back what it has passed on, so text that
                 // has no UTF-16LE form fails the run at the first such byte.
                 chain.Add<CodecStage<Cp936ToUnicodeHex>>(Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Exact), inputName,
@@ -105,16 +109,20 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
             }
             return;
         case Command::Unhex:
-            if (o.encoding == HexEncoding::Utf16Le) {
+            if (o.encoding == HexEncoding::Utf16Le && terminal.kind != TextEncoding::Kind::Gbk) {
+                chain.Add<Transcoder>(TextEncoding::Utf16Le(), terminal, result);
+                chain.Add<CodecStage<Utf16TextUnits>>(Utf16TextUnits());
+                AddHexDecoder(chain, false, o, inputName);
+            } else if (o.encoding == HexEncoding::Utf16Le) {
                 chain.AddTranscoder(gbk, terminal, result);
                 AddUnitsToText(chain);
-                AddHexDecoder(chain, HexDecoder(), o, inputName);
+                AddHexDecoder(chain, false, o, inputName);
             } else if (o.encoding == HexEncoding::Utf8) {
                 chain.Add<Transcoder>(TextEncoding::Utf8(), terminal, result);
-                AddHexDecoder(chain, HexDecoder(), o, inputName);
+                AddHexDecoder(chain, false, o, inputName);
             } else {
                 chain.AddTranscoder(gbk, terminal, result);
-                AddHexDecoder(chain, HexDecoder(true), o, inputName);
+                AddHexDecoder(chain, true, o, inputName);
             }
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
@@ -122,7 +130,13 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
             hexOut();
             chain.Add<CodecStage<HexEncoder>>(HexEncoder());
             AddUnitsToText(chain);
-            AddHexDecoder(chain, HexDecoder(), o, inputName);
+            AddHexDecoder(chain, false, o, inputName);
+            chain.AddTranscoder(terminal, gbk, inputName);
+            return;
+        case Command::GbkToUtf16:
+            hexOut();
+            chain.Add<CodecStage<Cp936ToUnicodeHex>>(Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Lenient));
+            AddHexDecoder(chain, false, o, inputName);
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Literal:
