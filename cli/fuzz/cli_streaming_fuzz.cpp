@@ -1,7 +1,5 @@
 // Streams arbitrary input through every command in blocks of a size the
 // input chooses and compares with the core's function on the whole input.
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include "core/hex.h"
 #include "core/literal.h"
 #include "core/shaping.h"
+#include "core/tests/platform_reference.h"
 
 namespace {
 
@@ -24,22 +23,6 @@ using morvane::cli::testing::Utf8OfUnits;
 
 void Require(bool condition) {
     if (!condition) std::abort();
-}
-
-// The C library's conversion of the whole input, as the reference; nothing
-// when any of it does not convert.
-std::optional<std::string> Iconv(const char* to, const char* from, const std::string& text) {
-    const iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
-    std::string in(text), out(4 * text.size() + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    std::size_t inLeft = in.size(), outLeft = out.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
-    if (!ok) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
 }
 
 std::u16string Units(const std::string& utf16le) {
@@ -83,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(Stream({"utf16-to-gbk", "--raw"}, input, blockSize, cut, status) == UnicodeHexToAnsiHex(input, ties));
     Require(Stream({"gbk-to-utf16", "--raw"}, input, blockSize, cut, status) == AnsiHexToUnicodeHex(input, ties));
     // From and to a UTF-8 terminal, UTF-16LE goes without code page 936 in between.
-    const std::optional<std::string> utf16 = Iconv("UTF-16LE", "UTF-8", input);
+    const std::optional<std::string> utf16 = morvane::testing::ReferenceIconv("UTF-16LE", "UTF-8", input);
     const std::string unitsHex = Stream({"hex", "--encoding", "utf-16le"}, input, blockSize, cut, status);
     if (!utf16) Require(status == 1);
     else Require(status == 0 && unitsHex == UnitsToUnicodeHex(Units(*utf16)));
