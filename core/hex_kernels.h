@@ -34,7 +34,8 @@ void DecodeHexPairs(const char* in, std::size_t pairs, unsigned char* out, bool 
 constexpr bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // DecodeHexPairs up to the first group of pieces where a blank may stand;
-// returns the pieces decoded. The rest is for a byte-wise reader.
+// returns the pieces decoded. The rest is for a byte-wise reader; bytes of
+// `out` past the pieces decoded may have been written over.
 std::size_t DecodeHexPairsUntilBlank(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed);
 
 }  // namespace morvane
