@@ -7,7 +7,7 @@
 
 namespace morvane::cli {
 
-enum class Command { Hex, Unhex, Utf16ToGbk, Literal, Unliteral, Pairs, Pack, Merge };
+enum class Command { Hex, Unhex, Utf16ToGbk, GbkToUtf16, Literal, Unliteral, Pairs, Pack, Merge };
 enum class HexEncoding { Gbk, Utf16Le, Utf8 };
 
 struct Options {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "core/bytes.h"
 #include "core/hex.h"
+#include "core/numbers.h"
 #include "core/shaping.h"
 #include "core/text.h"
 #include "ui/conversion_ties.h"
@@ -18,13 +18,13 @@ Text UnicodeHexOf(std::string_view source, WindowTies&) { return TextToUnicodeHe
 
 // In the order the live conversion walks them.
 const ConversionMode kModes[] = {
-    {"单选框_文本到Ascii", TextToAnsiHex, true, false},
+    {"单选框_文本到Ascii", TextToAnsiHex, true, false, true},
     {"单选框_Ascii到文本", AnsiHexToText, false, false},
     {"单选框_文本到Unicode", UnicodeHexOf, true, true},
     {"单选框_Unicode到文本", UnicodeHexToText, false, false},
     // Both captions run the same conversion.
     {"单选框_Ascii到Unicode", UnicodeHexToAnsiHex, true, false},
-    {"单选框_Unicode到Ascii", UnicodeHexToAnsiHex, true, false},
+    {"单选框_Unicode到Ascii", UnicodeHexToAnsiHex, true, false, true},
 };
 
 // The box keeps its count through edits, so this costs the same at any length.
@@ -46,6 +46,7 @@ void ConvertForMode(Window& window, const ConversionMode& mode) {
     const int pairs = mode.hexResult ? window["选择框_结果22分开"].checked() : 0;
     Text result = mode.convert(*source, ties);
     if (ties.Outdated()) return;  // a newer conversion has written, or will write, its result
+    if (mode.gbkHexResult) window["编辑框_临时"].setText(result);
     if (mode.hexResult && pairs == 1) result = SplitIntoPairs(result);
     window["编辑框2"].setText(std::move(result));
 }
