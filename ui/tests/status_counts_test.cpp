@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "core/numbers.h"
 #include "core/shaping.h"
 #include "core/text.h"
 #include "ui/tests/gui_support.h"
