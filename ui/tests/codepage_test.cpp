@@ -58,6 +58,13 @@ TEST(Codepage, UnitsConvertAsTheSystemConvertsThem) {
         units += u"\U0001F600\xD83D" u"a\xDE00";
         EXPECT_EQ(TextFromUnits(units), TextFromWide(std::wstring(units.begin(), units.end()))) << before;
     }
+    // Runs of one-byte characters beside the others, and pairs at the edges
+    // between them.
+    for (const std::size_t before : {255u, 256u, 257u, 511u}) {
+        std::u16string units(before, u'7');
+        units += u"\U0001F600" + std::u16string(300, u'a') + u"中\xDC00" + std::u16string(255, u'b') + u"\U0001F600c";
+        EXPECT_EQ(TextFromUnits(units), TextFromWide(std::wstring(units.begin(), units.end()))) << before;
+    }
 }
 
 TEST(Codepage, UnitsCrossTheBoundaryLikeWideText) {

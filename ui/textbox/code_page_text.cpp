@@ -18,6 +18,9 @@ UnitPlace StepAt(std::u16string_view units, std::string_view bytes, std::size_t 
     return {1, IsLeadByte(bytes[at.byte]) && at.byte + 1 < bytes.size() ? 2u : 1u};
 }
 
+// Edits from this many units may leave the bytes to be made again whole.
+constexpr std::size_t kWholeAgainFrom = 4096;
+
 std::size_t Distance(std::size_t a, std::size_t b) { return a < b ? b - a : a - b; }
 
 }  // namespace
@@ -104,6 +107,14 @@ void CodePageText::assignCopy(std::string_view bytes) {
 
 void CodePageText::noteEdit(std::size_t position, std::u16string_view removed, std::size_t inserted) {
     if (!kept_) return;
+    if (inserted >= kWholeAgainFrom && inserted >= units_.size() / 2) {
+        // Most of the text is new, as after a paste into an empty box: the
+        // whole converts about as fast when asked for, and a box whose bytes
+        // nobody reads (the UTF-16 modes) converts none. The memory stays for it.
+        kept_ = false;
+        marks_ = {};
+        return;
+    }
     // A surrogate next to the edit may have joined or left a pair, which
     // changes its bytes: it is converted again with the edit.
     std::size_t start = position;

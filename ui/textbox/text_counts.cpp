@@ -1,6 +1,7 @@
 #include "ui/textbox/text_counts.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/textbox/text_units.h"
 
@@ -8,16 +9,24 @@ namespace morvane::ui {
 namespace {
 
 // The tally of units that follow previous (0: nothing before them). Each
-// unit is looked at with the one before it, so the loop runs in vectors.
+// unit is looked at with the one before it, and the sums are kept in 16 bits
+// over blocks short enough for them, so the loop runs in eight lanes at once.
 CharacterTally TallyAfter(char16_t previous, std::u16string_view units) {
     if (units.empty()) return {};
     std::size_t pairEnds = IsLowSurrogate(units[0]) && IsHighSurrogate(previous);
     std::size_t spaces = units[0] == u' ';
-    for (std::size_t i = 1; i < units.size(); ++i) {
-        const auto low = static_cast<std::size_t>(IsLowSurrogate(units[i]));
-        const auto high = static_cast<std::size_t>(IsHighSurrogate(units[i - 1]));
-        pairEnds += low & high;
-        spaces += static_cast<std::size_t>(units[i] == u' ');
+    constexpr std::size_t kBlock = 0xFFFF;
+    for (std::size_t from = 1; from < units.size(); from += kBlock) {
+        const std::size_t to = std::min(units.size(), from + kBlock);
+        std::uint16_t blockPairEnds = 0;
+        std::uint16_t blockSpaces = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const bool pairEnd = IsLowSurrogate(units[i]) & IsHighSurrogate(units[i - 1]);
+            blockPairEnds = static_cast<std::uint16_t>(blockPairEnds + pairEnd);
+            blockSpaces = static_cast<std::uint16_t>(blockSpaces + (units[i] == u' '));
+        }
+        pairEnds += blockPairEnds;
+        spaces += blockSpaces;
     }
     return {units.size() - pairEnds, spaces};
 }

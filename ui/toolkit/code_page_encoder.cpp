@@ -77,25 +77,48 @@ public:
         }
         // Room for one byte a unit and a second for each other unit, made
         // once: the text is never copied to grow, nor given twice its room.
+        // One byte more lets each unit write two bytes and keep one or both.
         std::size_t others = 0;
-        for (const char16_t unit : units) others += static_cast<std::size_t>(unit >= 0x80);
+        for (std::size_t from = 0; from < units.size(); from += 0xFFFF) {
+            // Summed in 16 bits, eight units at once.
+            const std::size_t to = std::min(units.size(), from + 0xFFFF);
+            std::uint16_t blockOthers = 0;
+            for (std::size_t i = from; i < to; ++i)
+                blockOthers = static_cast<std::uint16_t>(blockOthers + (units[i] >= 0x80));
+            others += blockOthers;
+        }
         const std::size_t at = out.size();
-        out.resize(at + units.size() + others);
+        out.resize(at + units.size() + others + 1);
         char* write = out.data() + at;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const char16_t unit = units[i];
-            if (unit < 0x80) {
-                *write++ = static_cast<char>(unit);
-            } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-                const bool pair = IsPairAt(units, i);
-                const std::string& bytes = pair ? table.pair : table.lone;
-                write = std::copy(bytes.begin(), bytes.end(), write);
-                i += pair ? 1 : 0;
-            } else if (const std::uint16_t bytes = table.bytes[unit]; bytes < 0x100) {
-                *write++ = static_cast<char>(bytes);
-            } else {
-                *write++ = static_cast<char>(bytes >> 8);
-                *write++ = static_cast<char>(bytes & 0xFF);
+        // In blocks: a block of one-byte characters, as hex digits are, is
+        // copied byte for byte; in the others each unit reads the table and
+        // writes without branching on its length.
+        constexpr std::size_t kBlock = 256;
+        for (std::size_t i = 0; i < units.size();) {
+            const std::size_t to = std::min(units.size(), i + kBlock);
+            char16_t any = 0;
+            for (std::size_t k = i; k < to; ++k) any |= units[k];
+            if (any < 0x80) {
+                const char16_t* block = units.data() + i;
+                for (std::size_t k = 0; k < to - i; ++k) write[k] = static_cast<char>(block[k]);
+                write += to - i;
+                i = to;
+                continue;
+            }
+            for (; i < to; ++i) {
+                const char16_t unit = units[i];
+                if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+                    const bool pair = IsPairAt(units, i);
+                    const std::string& bytes = pair ? table.pair : table.lone;
+                    write = std::copy(bytes.begin(), bytes.end(), write);
+                    i += pair ? 1 : 0;  // the next block starts after the pair
+                    continue;
+                }
+                const std::uint16_t bytes = table.bytes[unit];
+                const bool two = bytes >= 0x100;
+                write[0] = static_cast<char>(two ? bytes >> 8 : bytes);
+                write[1] = static_cast<char>(bytes & 0xFF);
+                write += two ? 2 : 1;
             }
         }
         out.resize(static_cast<std::size_t>(write - out.data()));

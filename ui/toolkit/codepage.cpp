@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace morvane::ui {
 namespace {
@@ -41,12 +42,12 @@ bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t&
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
         const std::size_t end = std::min(text.size(), at + kBlock);
         unsigned char any = 0;
-        std::size_t blockSpaces = 0;
+        std::uint16_t blockSpaces = 0;  // 16 bits for eight lanes at once
         for (std::size_t i = at; i < end; ++i) {
             const auto byte = static_cast<unsigned char>(text[i]);
             out[i] = byte;
             any |= byte;
-            blockSpaces += static_cast<std::size_t>(byte == ' ');
+            blockSpaces = static_cast<std::uint16_t>(blockSpaces + (byte == ' '));
         }
         if (any >= 0x80) return false;
         spaces += blockSpaces;

@@ -72,6 +72,32 @@ TEST(CodePageText, ASnapshotKeepsItsBytesThroughLaterEdits) {
     EXPECT_EQ(codePage.bytes(), "uvw");  // made again from the units
 }
 
+// An edit that brings most of the text, as a paste into an empty box does,
+// leaves the bytes to be made whole when next asked for; a snapshot taken
+// before keeps its own, and a small edit after it needs no bytes either.
+TEST(CodePageText, AnEditThatBringsMostOfTheTextIsConvertedWhenAskedFor) {
+    const FakeEncoder encoder;
+    std::u16string text = u"ab";
+    CodePageText codePage(text, encoder);
+    const auto before = codePage.snapshot();
+    std::u16string pasted;
+    for (int i = 0; i < 2000; ++i) pasted += u"中 \U0001F600x";
+    text += pasted;
+    codePage.noteEdit(2, u"", pasted.size());
+    EXPECT_FALSE(codePage.kept());
+    text += u"y";
+    codePage.noteEdit(text.size() - 1, u"", 1);
+    EXPECT_EQ(codePage.bytes(), encoder.encoded(text));
+    EXPECT_EQ(codePage.byteOffsetOf(text.size() - 1), encoder.encoded(text).size() - 1);
+    EXPECT_EQ(*before, "ab");
+    // Far less than half the text: converted with the edit, as typing is.
+    const std::u16string more(4096, u'z');
+    text.insert(0, more);
+    codePage.noteEdit(0, u"", more.size());
+    EXPECT_TRUE(codePage.kept());
+    EXPECT_EQ(codePage.bytes(), encoder.encoded(text));
+}
+
 // Random edits, with places asked for between them, against a fresh
 // conversion; surrogate halves come and go on both sides of each edit.
 TEST(CodePageText, RandomEditsAgreeWithAFreshConversion) {

@@ -48,6 +48,32 @@ TEST(TextCounts, CountCharactersAsShownAndTheSpacesAmongThem) {
     }
 }
 
+// A long text is counted in blocks: pairs and spaces on both sides of every
+// edge between blocks, and more spaces than one block's sum could hold, count
+// as a walk unit by unit counts them.
+TEST(TextCounts, LongTextsCountAcrossTheBlocksTheyAreCountedIn) {
+    for (const std::size_t edge : {std::size_t{0xFFFF}, std::size_t{0x10000}, std::size_t{0x1FFFE}}) {
+        for (const std::size_t shift : {0u, 1u, 2u}) {
+            std::u16string text(0x30000, u' ');
+            for (std::size_t at = edge - 3; at < edge + 3; at += 2) {
+                text[at + shift] = u'\xD83D';
+                text[at + shift + 1] = u'\xDE00';
+            }
+            text[edge + 8] = u'\xDE00';  // a low half alone
+            std::size_t characters = 0;
+            std::size_t spaces = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                characters += !(i > 0 && text[i] == u'\xDE00' && text[i - 1] == u'\xD83D');
+                spaces += text[i] == u' ';
+            }
+            TextCounts counts(text);
+            counts.reset();
+            EXPECT_EQ(counts.whole(), (CharacterTally{characters, spaces})) << edge << " " << shift;
+            EXPECT_EQ(TallyOf(text, 1, text.size()), (CharacterTally{characters - 1, spaces - 1})) << edge;
+        }
+    }
+}
+
 // Each edit is made on the text and told to the counts, which are then
 // asked at every place and checked against a fresh count.
 struct Edit {
