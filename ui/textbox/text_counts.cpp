@@ -21,7 +21,9 @@ CharacterTally TallyAfter(char16_t previous, std::u16string_view units) {
         std::uint16_t blockPairEnds = 0;
         std::uint16_t blockSpaces = 0;
         for (std::size_t i = from; i < to; ++i) {
-            const bool pairEnd = IsLowSurrogate(units[i]) & IsHighSurrogate(units[i - 1]);
+            // Both operands read, no branch between them.
+            const unsigned pairEnd =
+                static_cast<unsigned>(IsLowSurrogate(units[i])) & static_cast<unsigned>(IsHighSurrogate(units[i - 1]));
             blockPairEnds = static_cast<std::uint16_t>(blockPairEnds + pairEnd);
             blockSpaces = static_cast<std::uint16_t>(blockSpaces + (units[i] == u' '));
         }
