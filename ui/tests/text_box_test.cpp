@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -180,6 +181,28 @@ TEST_F(TextBoxTest, ClipboardBothWays) {
     EXPECT_EQ(ClipboardText(hwnd()), std::u16string(u"中文abc中文\U0001F600é字"));
     PressKeys({VK_CONTROL, VK_INSERT});  // copy with nothing selected leaves the clipboard
     EXPECT_EQ(ClipboardText(hwnd()), std::u16string(u"中文abc中文\U0001F600é字"));
+}
+
+// A pasted text ends at its first NUL, wherever it falls among the blocks
+// the NUL is looked for in.
+TEST_F(TextBoxTest, PasteEndsAtTheFirstNulOrTheBlock) {
+    const auto place = [&](const std::u16string& units) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, units.size() * sizeof(char16_t));
+        ASSERT_NE(block, nullptr);
+        std::memcpy(GlobalLock(block), units.data(), units.size() * sizeof(char16_t));
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(hwnd()));
+        EmptyClipboard();
+        ASSERT_NE(SetClipboardData(CF_UNICODETEXT, block), nullptr);
+        CloseClipboard();
+    };
+    for (const std::size_t nul : {0u, 1u, 255u, 256u, 257u, 700u}) {
+        std::u16string units(nul, u'中');
+        units += u'\0';
+        units += u"after";
+        place(units);
+        EXPECT_EQ(ClipboardText(hwnd()), std::u16string(nul, u'中')) << nul;
+    }
 }
 
 TEST_F(TextBoxTest, UndoAndRedoOverManySteps) {
