@@ -1,0 +1,118 @@
+// The SIMD kernel, written once over a few vector operations (Ops) and
+// compiled for each instruction set by a file that defines MORVANE_SIMD_TARGET
+// and Ops first (kernel_ssse3.cpp, kernel_avx2.cpp). Everything here has
+// internal linkage and carries the target attribute, so no code built for a
+// newer processor leaks into code that runs on an older one.
+//
+// Anchors: each vector of data is compared with each pattern's two anchor
+// bytes (masked); places where both agree are compared in full.
+// Buckets: three shifted loads are looked up in per-nibble tables (a byte
+// shuffle each), and the AND of the six lookups says which buckets of patterns
+// may start their window at each place.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+
+#include "search/kernel.h"
+
+namespace morvane::search {
+namespace {
+
+using V = Ops::V;
+constexpr std::size_t kWidth = Ops::kWidth;
+
+// A candidate: pattern p's filter place is at pos.
+MORVANE_SIMD_TARGET inline void Check(const PatternSet& set, std::uint32_t p, std::size_t pos, std::size_t filter,
+                                      const std::uint8_t* data, std::size_t size, std::size_t startBegin,
+                                      std::size_t startEnd, std::vector<RawHit>& hits) {
+    if (pos < filter) return;
+    const std::size_t start = pos - filter;
+    const Pattern& pattern = set[p];
+    if (start < startBegin || start >= startEnd || pattern.size() > size - start) return;
+    if (pattern.MatchesAt(data + start)) hits.push_back({start, p});
+}
+
+template <std::size_t N>
+MORVANE_SIMD_TARGET void AnchorLoop(const PatternSet& set, const std::uint8_t* data, std::size_t size,
+                                    std::size_t startBegin, std::size_t startEnd, std::size_t& pos, std::size_t to,
+                                    std::vector<RawHit>& hits) {
+    const ScanPlan& plan = set.plan();
+    V value1[N], mask1[N], value2[N], mask2[N];
+    std::size_t delta[N], first[N];
+    for (std::size_t p = 0; p < N; ++p) {
+        const ScanPlan::Anchors& a = plan.anchors[p];
+        value1[p] = Ops::Splat(a.value1), mask1[p] = Ops::Splat(a.mask1);
+        value2[p] = Ops::Splat(a.value2), mask2[p] = Ops::Splat(a.mask2);
+        delta[p] = a.delta, first[p] = a.first;
+    }
+    const std::size_t reach = plan.maxReach;
+    for (; pos < to && size - pos >= kWidth + reach; pos += kWidth) {
+        const V block = Ops::Load(data + pos);
+        for (std::size_t p = 0; p < N; ++p) {
+            const V one = Ops::Eq(Ops::And(block, mask1[p]), value1[p]);
+            const V two = Ops::Eq(Ops::And(Ops::Load(data + pos + delta[p]), mask2[p]), value2[p]);
+            for (auto bits = Ops::Bits(Ops::And(one, two)); bits != 0; bits &= bits - 1)
+                Check(set, static_cast<std::uint32_t>(p), pos + static_cast<std::size_t>(__builtin_ctz(bits)), first[p], data,
+                      size, startBegin, startEnd, hits);
+        }
+    }
+}
+
+MORVANE_SIMD_TARGET void BucketLoop(const PatternSet& set, const std::uint8_t* data, std::size_t size,
+                                    std::size_t startBegin, std::size_t startEnd, std::size_t& pos, std::size_t to,
+                                    std::vector<RawHit>& hits) {
+    const ScanPlan& plan = set.plan();
+    V low[ScanPlan::kWindow], high[ScanPlan::kWindow];
+    for (std::size_t k = 0; k < ScanPlan::kWindow; ++k) {
+        low[k] = Ops::Table(plan.low[k].data());
+        high[k] = Ops::Table(plan.high[k].data());
+    }
+    const V nibble = Ops::Splat(0x0F), zero = Ops::Splat(0);
+    alignas(32) std::uint8_t buckets[kWidth];
+    for (; pos < to && size - pos >= kWidth + ScanPlan::kWindow - 1; pos += kWidth) {
+        V accepted = Ops::Splat(0xFF);
+        for (std::size_t k = 0; k < ScanPlan::kWindow; ++k) {
+            const V x = Ops::Load(data + pos + k);
+            const V lo = Ops::Lookup(low[k], Ops::And(x, nibble));
+            const V hi = Ops::Lookup(high[k], Ops::And(Ops::ShiftRight4(x), nibble));
+            accepted = Ops::And(accepted, Ops::And(lo, hi));
+        }
+        auto bits = ~Ops::Bits(Ops::Eq(accepted, zero)) & Ops::kAllBits;
+        if (bits == 0) continue;
+        Ops::Store(buckets, accepted);
+        for (; bits != 0; bits &= bits - 1) {
+            const auto j = static_cast<std::size_t>(__builtin_ctz(bits));
+            for (unsigned b = buckets[j]; b != 0; b &= b - 1)
+                for (const std::uint32_t p : plan.members[static_cast<std::size_t>(__builtin_ctz(b))])
+                    Check(set, p, pos + j, plan.window[p], data, size, startBegin, startEnd, hits);
+        }
+    }
+}
+
+MORVANE_SIMD_TARGET void ScanSimd(const PatternSet& set, const std::uint8_t* data, std::size_t size,
+                                  std::size_t startBegin, std::size_t startEnd, std::vector<RawHit>& hits) {
+    const ScanPlan& plan = set.plan();
+    if (startBegin >= startEnd || startBegin >= size) return;
+    // Filter places: pattern p's lies filter(p) after its start.
+    std::size_t pos = startBegin + plan.minFilter;
+    const std::size_t to = std::min(size, startEnd + plan.maxFilter);
+    if (plan.strategy == ScanPlan::Strategy::Buckets) {
+        BucketLoop(set, data, size, startBegin, startEnd, pos, to, hits);
+    } else {
+        switch (set.size()) {
+            case 1: AnchorLoop<1>(set, data, size, startBegin, startEnd, pos, to, hits); break;
+            case 2: AnchorLoop<2>(set, data, size, startBegin, startEnd, pos, to, hits); break;
+            case 3: AnchorLoop<3>(set, data, size, startBegin, startEnd, pos, to, hits); break;
+            default: AnchorLoop<4>(set, data, size, startBegin, startEnd, pos, to, hits); break;
+        }
+    }
+    // The last places, where a whole vector no longer fits, one at a time.
+    const bool anchored = plan.strategy == ScanPlan::Strategy::Anchors;
+    for (; pos < to; ++pos)
+        for (std::uint32_t p = 0; p < set.size(); ++p)
+            Check(set, p, pos, anchored ? plan.anchors[p].first : plan.window[p], data, size, startBegin, startEnd, hits);
+}
+
+}  // namespace
+}  // namespace morvane::search
