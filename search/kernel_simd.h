@@ -33,29 +33,48 @@ MORVANE_SIMD_TARGET inline void Check(const PatternSet& set, std::uint32_t p, st
     if (pattern.MatchesAt(data + start)) hits.push_back({start, p});
 }
 
+// The fast loops make no calls, so their vectors stay in registers: they
+// note where the filter fired, up to this many places, and stop; the notes
+// are then checked in full and the loop goes on.
+constexpr std::size_t kNotes = 64;
+
+struct Note {
+    std::size_t pos;      // of the vector
+    std::uint32_t bits;   // places in it where the filter fired
+    std::uint32_t which;  // the pattern (anchors) or the note's bucket bytes (buckets)
+};
+
 template <std::size_t N>
 MORVANE_SIMD_TARGET void AnchorLoop(const PatternSet& set, const std::uint8_t* data, std::size_t size,
                                     std::size_t startBegin, std::size_t startEnd, std::size_t& pos, std::size_t to,
                                     std::vector<RawHit>& hits) {
     const ScanPlan& plan = set.plan();
     V value1[N], mask1[N], value2[N], mask2[N];
-    std::size_t delta[N], first[N];
+    std::size_t delta[N];
     for (std::size_t p = 0; p < N; ++p) {
         const ScanPlan::Anchors& a = plan.anchors[p];
         value1[p] = Ops::Splat(a.value1), mask1[p] = Ops::Splat(a.mask1);
         value2[p] = Ops::Splat(a.value2), mask2[p] = Ops::Splat(a.mask2);
-        delta[p] = a.delta, first[p] = a.first;
+        delta[p] = a.delta;
     }
     const std::size_t reach = plan.maxReach;
-    for (; pos < to && size - pos >= kWidth + reach; pos += kWidth) {
-        const V block = Ops::Load(data + pos);
-        for (std::size_t p = 0; p < N; ++p) {
-            const V one = Ops::Eq(Ops::And(block, mask1[p]), value1[p]);
-            const V two = Ops::Eq(Ops::And(Ops::Load(data + pos + delta[p]), mask2[p]), value2[p]);
-            for (auto bits = Ops::Bits(Ops::And(one, two)); bits != 0; bits &= bits - 1)
-                Check(set, static_cast<std::uint32_t>(p), pos + static_cast<std::size_t>(__builtin_ctz(bits)), first[p], data,
-                      size, startBegin, startEnd, hits);
+    Note notes[kNotes + N];
+    while (pos < to && size - pos >= kWidth + reach) {
+        std::size_t count = 0;
+        for (; pos < to && size - pos >= kWidth + reach && count < kNotes; pos += kWidth) {
+            const V block = Ops::Load(data + pos);
+            for (std::size_t p = 0; p < N; ++p) {
+                const V one = Ops::Eq(Ops::And(block, mask1[p]), value1[p]);
+                const V two = Ops::Eq(Ops::And(Ops::Load(data + pos + delta[p]), mask2[p]), value2[p]);
+                const std::uint32_t bits = Ops::Bits(Ops::And(one, two));
+                notes[count] = {pos, bits, static_cast<std::uint32_t>(p)};
+                count += bits != 0;
+            }
         }
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::uint32_t bits = notes[i].bits; bits != 0; bits &= bits - 1)
+                Check(set, notes[i].which, notes[i].pos + static_cast<std::size_t>(__builtin_ctz(bits)),
+                      plan.anchors[notes[i].which].first, data, size, startBegin, startEnd, hits);
     }
 }
 
@@ -69,24 +88,31 @@ MORVANE_SIMD_TARGET void BucketLoop(const PatternSet& set, const std::uint8_t* d
         high[k] = Ops::Table(plan.high[k].data());
     }
     const V nibble = Ops::Splat(0x0F), zero = Ops::Splat(0);
-    alignas(32) std::uint8_t buckets[kWidth];
-    for (; pos < to && size - pos >= kWidth + ScanPlan::kWindow - 1; pos += kWidth) {
-        V accepted = Ops::Splat(0xFF);
-        for (std::size_t k = 0; k < ScanPlan::kWindow; ++k) {
-            const V x = Ops::Load(data + pos + k);
-            const V lo = Ops::Lookup(low[k], Ops::And(x, nibble));
-            const V hi = Ops::Lookup(high[k], Ops::And(Ops::ShiftRight4(x), nibble));
-            accepted = Ops::And(accepted, Ops::And(lo, hi));
+    const std::size_t reach = ScanPlan::kWindow - 1;
+    Note notes[kNotes];
+    alignas(32) std::uint8_t buckets[kNotes][kWidth];
+    while (pos < to && size - pos >= kWidth + reach) {
+        std::size_t count = 0;
+        for (; pos < to && size - pos >= kWidth + reach && count < kNotes; pos += kWidth) {
+            V accepted = Ops::Splat(0xFF);
+            for (std::size_t k = 0; k < ScanPlan::kWindow; ++k) {
+                const V x = Ops::Load(data + pos + k);
+                const V lo = Ops::Lookup(low[k], Ops::And(x, nibble));
+                const V hi = Ops::Lookup(high[k], Ops::And(Ops::ShiftRight4(x), nibble));
+                accepted = Ops::And(accepted, Ops::And(lo, hi));
+            }
+            const std::uint32_t bits = ~Ops::Bits(Ops::Eq(accepted, zero)) & Ops::kAllBits;
+            Ops::Store(buckets[count], accepted);
+            notes[count] = {pos, bits, static_cast<std::uint32_t>(count)};
+            count += bits != 0;
         }
-        auto bits = ~Ops::Bits(Ops::Eq(accepted, zero)) & Ops::kAllBits;
-        if (bits == 0) continue;
-        Ops::Store(buckets, accepted);
-        for (; bits != 0; bits &= bits - 1) {
-            const auto j = static_cast<std::size_t>(__builtin_ctz(bits));
-            for (unsigned b = buckets[j]; b != 0; b &= b - 1)
-                for (const std::uint32_t p : plan.members[static_cast<std::size_t>(__builtin_ctz(b))])
-                    Check(set, p, pos + j, plan.window[p], data, size, startBegin, startEnd, hits);
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::uint32_t bits = notes[i].bits; bits != 0; bits &= bits - 1) {
+                const auto j = static_cast<std::size_t>(__builtin_ctz(bits));
+                for (unsigned b = buckets[notes[i].which][j]; b != 0; b &= b - 1)
+                    for (const std::uint32_t p : plan.members[static_cast<std::size_t>(__builtin_ctz(b))])
+                        Check(set, p, notes[i].pos + j, plan.window[p], data, size, startBegin, startEnd, hits);
+            }
     }
 }
 
