@@ -195,16 +195,27 @@ TEST(Search, SearchesADamagedPeFileAsBytes) {
 TEST(Search, ReadsAProcessRegionByRegionAndSkipsWhatCannotBeRead) {
     FakeSources system;
     auto& regions = system.processes[42].regions;
+    const auto add = [&](std::uint64_t address, std::string module, std::uint64_t moduleOffset, std::string bytes,
+                         std::size_t readable = SIZE_MAX) {
+        FakeSources::Region region;
+        region.region.address = address;
+        region.region.size = bytes.size();
+        region.region.module = std::move(module);
+        region.region.moduleOffset = moduleOffset;
+        region.bytes = std::move(bytes);
+        region.readable = readable;
+        regions.push_back(std::move(region));
+    };
     // A module whose two regions lie side by side: a hit may straddle them.
-    regions.push_back({{0x10000, 0x1000, "/usr/lib/libx.so", 0}, std::string(0xFFE, '\0') + "\x8B\x45", SIZE_MAX});
-    regions.push_back({{0x11000, 0x1000, "/usr/lib/libx.so", 0x2000}, "\xF8" + std::string(0xFFF, '\0'), SIZE_MAX});
+    add(0x10000, "/usr/lib/libx.so", 0, std::string(0xFFE, '\0') + "\x8B\x45");
+    add(0x11000, "/usr/lib/libx.so", 0x2000, "\xF8" + std::string(0xFFF, '\0'));
     // Heap far away: a hit, then memory that goes away.
     std::string heap(0x3000, '\0');
     heap.replace(0x10, 3, "\x8B\x55\xF0");
     heap.replace(0x2800, 3, "\x8B\x55\xF0");
-    regions.push_back({{0x7F0000, 0x3000, "", 0}, heap, 0x2000});
+    add(0x7F0000, "", 0, heap, 0x2000);
     // After a gap the stream starts anew: these bytes do not join the ones before.
-    regions.push_back({{0x900000, 0x10, "", 0}, "\x55\xF0" + std::string(14, '\0'), SIZE_MAX});
+    add(0x900000, "", 0, "\x55\xF0" + std::string(14, '\0'));
     Record record;
     const std::vector<std::string> expected = {"pid 42 10ffe p0 {/usr/lib/libx.so ffe}", "pid 42 7f0010 p0",
                                                "skipped pid 42 1 4096", "done pid 42 2"};
