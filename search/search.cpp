@@ -14,9 +14,11 @@ constexpr std::string_view kStandardInput = "standard input";
 // Bytes of process memory read at a time.
 constexpr std::size_t kMemoryBlock = 1u << 20;
 
+// A source to read, or one that failed while the list was made, reported in its turn.
 struct Listed {
     std::string path;  // "-" for standard input
     std::uint64_t size = 0;
+    std::string error;
 };
 
 class Run final : public HitSink {
@@ -31,20 +33,21 @@ public:
         bool sized = true;
         for (const std::string& path : paths) {
             if (path == "-") {
-                files.push_back({path, 0});
+                files.push_back({path, 0, ""});
                 sized = false;
                 continue;
             }
             const PathInfo info = system_.Describe(path);
             if (info.kind == PathKind::Directory && request.recursive) Walk(path, files);
-            else if (info.kind == PathKind::Directory) Fail(path, "Is a directory");
-            else files.push_back({path, info.size});
+            else if (info.kind == PathKind::Directory) files.push_back({path, 0, "Is a directory"});
+            else files.push_back({path, info.size, ""});
         }
         if (sized)
             for (const Listed& file : files) total_ += file.size;
         for (const Listed& file : files) {
             if (summary_.stopped) break;
-            SearchFile(file.path);
+            if (!file.error.empty()) Fail(file.path, file.error);
+            else SearchFile(file.path);
         }
     }
 
@@ -110,7 +113,7 @@ private:
         try {
             names = system_.ListDirectory(directory);
         } catch (const SourceError& error) {
-            Fail(directory, error.what());
+            files.push_back({directory, 0, error.what()});
             return;
         }
         for (const std::string& name : names) {
@@ -119,7 +122,7 @@ private:
             if (system_.IsLink(path)) continue;
             const PathInfo info = system_.Describe(path);
             if (info.kind == PathKind::Directory) Walk(path, files);
-            else if (info.kind == PathKind::File) files.push_back({path, info.size});
+            else if (info.kind == PathKind::File) files.push_back({path, info.size, ""});
         }
     }
 

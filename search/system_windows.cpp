@@ -92,8 +92,10 @@ bool Readable(const MEMORY_BASIC_INFORMATION& info) {
            access == PAGE_EXECUTE_READWRITE || access == PAGE_EXECUTE_WRITECOPY;
 }
 
-// "\Device\HarddiskVolume1\dir\x.dll" as "C:\dir\x.dll", where a drive maps the device.
+// "\Device\HarddiskVolume1\dir\x.dll" as "C:\dir\x.dll", where a drive maps
+// the device; Wine's "\??\Z:\dir\x.dll" without its prefix.
 std::wstring DosPath(const std::wstring& device) {
+    if (device.compare(0, 4, L"\\??\\") == 0) return device.substr(4);
     wchar_t drives[512];
     const DWORD n = GetLogicalDriveStringsW(512, drives);
     for (const wchar_t* drive = drives; n > 0 && n < 512 && *drive != L'\0'; drive += wcslen(drive) + 1) {

@@ -19,7 +19,8 @@ cp "$here/guest-tests.sh" "$payload/run.sh"
 cp "$here/program-check.sh" "$payload/"
 cp "$program" "$probe" "$payload/program/"
 # A SUITE of the form script:NAME:SCRIPT:PROGRAM is a shell test of PROGRAM,
-# run in the guest as SCRIPT PROGRAM wine.
+# run in the guest as SCRIPT PROGRAM wine; PROGRAM may name several programs
+# joined by commas, passed to SCRIPT in the order of their names.
 for suite in "$@"; do
   script=""
   if [[ $suite == script:* ]]; then
@@ -28,7 +29,9 @@ for suite in "$@"; do
     name=$(basename "$suite" .exe)
   fi
   mkdir -p "$payload/suites/$name"
-  cp "$suite" "$payload/suites/$name/"
+  IFS=, read -ra programs <<<"$suite"
+  cp "${programs[@]}" "$payload/suites/$name/"
+  suite=${programs[0]}
   [ -z "$script" ] || cp "$script" "$payload/suites/$name/test.sh"
   find "$(dirname "$suite")" -maxdepth 1 -name '*.dll' -exec cp {} "$payload/suites/$name/" \;
 done

@@ -93,14 +93,14 @@ TEST(Search, GoesOnPastSourcesThatCannotBeRead) {
     system.files["tree/a.bin"].bytes = kCode;
     system.badDirectories["tree/closed"] = "Permission denied";
     Record record;
+    // Errors come in the order of the sources, those of walks too.
     const std::vector<std::string> expected = {
-        "error tree/closed: Permission denied",
         "error missing.bin: No such file or directory",
         "error locked.bin: Permission denied",
         // The hits before the failure are kept.
         "broken.bin 1 p0", "broken.bin 7 p0", "done broken.bin 2", "error broken.bin: Input/output error",
         "good.bin 1 p0", "good.bin 7 p0", "done good.bin 2",
-        "tree/a.bin 1 p0", "tree/a.bin 7 p0", "done tree/a.bin 2"};
+        "tree/a.bin 1 p0", "tree/a.bin 7 p0", "done tree/a.bin 2", "error tree/closed: Permission denied"};
     EXPECT_EQ(SearchIn(system, {{"missing.bin", "locked.bin", "broken.bin", "good.bin", "tree"}, true, {}}, record), expected);
 }
 
