@@ -18,6 +18,7 @@ struct Ops {
     MORVANE_SIMD_TARGET static void Store(std::uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     MORVANE_SIMD_TARGET static V Splat(std::uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
     MORVANE_SIMD_TARGET static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    MORVANE_SIMD_TARGET static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     MORVANE_SIMD_TARGET static V Eq(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
     MORVANE_SIMD_TARGET static std::uint32_t Bits(V v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
     MORVANE_SIMD_TARGET static V ShiftRight4(V v) { return _mm256_srli_epi16(v, 4); }

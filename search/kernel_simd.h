@@ -44,7 +44,11 @@ struct Note {
     std::uint32_t which;  // the pattern (anchors) or the note's bucket bytes (buckets)
 };
 
-template <std::size_t N>
+// Compares four vectors a round against every pattern's anchors; only a round
+// where some anchor pair agrees is looked at place by place.
+constexpr std::size_t kRound = 4;
+
+template <std::size_t N, bool Masked>
 MORVANE_SIMD_TARGET void AnchorLoop(const PatternSet& set, const std::uint8_t* data, std::size_t size,
                                     std::size_t startBegin, std::size_t startEnd, std::size_t& pos, std::size_t to,
                                     std::vector<RawHit>& hits) {
@@ -58,24 +62,58 @@ MORVANE_SIMD_TARGET void AnchorLoop(const PatternSet& set, const std::uint8_t* d
         delta[p] = a.delta;
     }
     const std::size_t reach = plan.maxReach;
-    Note notes[kNotes + N];
+    const auto agree = [&](std::size_t at, std::size_t p) MORVANE_SIMD_TARGET {
+        const V one = Ops::Load(data + at), two = Ops::Load(data + at + delta[p]);
+        if constexpr (Masked)
+            return Ops::And(Ops::Eq(Ops::And(one, mask1[p]), value1[p]), Ops::Eq(Ops::And(two, mask2[p]), value2[p]));
+        else
+            return Ops::And(Ops::Eq(one, value1[p]), Ops::Eq(two, value2[p]));
+    };
+    Note notes[kNotes + kRound * N];
     while (pos < to && size - pos >= kWidth + reach) {
         std::size_t count = 0;
-        for (; pos < to && size - pos >= kWidth + reach && count < kNotes; pos += kWidth) {
-            const V block = Ops::Load(data + pos);
-            for (std::size_t p = 0; p < N; ++p) {
-                const V one = Ops::Eq(Ops::And(block, mask1[p]), value1[p]);
-                const V two = Ops::Eq(Ops::And(Ops::Load(data + pos + delta[p]), mask2[p]), value2[p]);
-                const std::uint32_t bits = Ops::Bits(Ops::And(one, two));
-                notes[count] = {pos, bits, static_cast<std::uint32_t>(p)};
-                count += bits != 0;
-            }
+        // Whole rounds first, while they fit before both ends.
+        for (; count < kNotes && to - pos >= kRound * kWidth && size - pos >= kRound * kWidth + reach; pos += kRound * kWidth) {
+            V any = Ops::Splat(0);
+            V found[kRound][N];
+            for (std::size_t k = 0; k < kRound; ++k)
+                for (std::size_t p = 0; p < N; ++p) {
+                    found[k][p] = agree(pos + k * kWidth, p);
+                    any = Ops::Or(any, found[k][p]);
+                }
+            if (Ops::Bits(any) == 0) continue;
+            for (std::size_t k = 0; k < kRound; ++k)
+                for (std::size_t p = 0; p < N; ++p) {
+                    const std::uint32_t bits = Ops::Bits(found[k][p]);
+                    notes[count] = {pos + k * kWidth, bits, static_cast<std::uint32_t>(p)};
+                    count += bits != 0;
+                }
+        }
+        // Then single vectors up to the ends.
+        if (count < kNotes && (to - pos < kRound * kWidth || size - pos < kRound * kWidth + reach)) {
+            for (; pos < to && size - pos >= kWidth + reach; pos += kWidth)
+                for (std::size_t p = 0; p < N; ++p) {
+                    const std::uint32_t bits = Ops::Bits(agree(pos, p));
+                    notes[count] = {pos, bits, static_cast<std::uint32_t>(p)};
+                    count += bits != 0;
+                }
         }
         for (std::size_t i = 0; i < count; ++i)
             for (std::uint32_t bits = notes[i].bits; bits != 0; bits &= bits - 1)
                 Check(set, notes[i].which, notes[i].pos + static_cast<std::size_t>(__builtin_ctz(bits)),
                       plan.anchors[notes[i].which].first, data, size, startBegin, startEnd, hits);
     }
+}
+
+template <std::size_t N>
+MORVANE_SIMD_TARGET void AnchorLoop(const PatternSet& set, const std::uint8_t* data, std::size_t size,
+                                    std::size_t startBegin, std::size_t startEnd, std::size_t& pos, std::size_t to,
+                                    std::vector<RawHit>& hits) {
+    // Anchors of whole bytes, the usual case, need no masking.
+    bool masked = false;
+    for (std::size_t p = 0; p < N; ++p) masked = masked || set.plan().anchors[p].mask1 != 0xFF || set.plan().anchors[p].mask2 != 0xFF;
+    if (masked) AnchorLoop<N, true>(set, data, size, startBegin, startEnd, pos, to, hits);
+    else AnchorLoop<N, false>(set, data, size, startBegin, startEnd, pos, to, hits);
 }
 
 MORVANE_SIMD_TARGET void BucketLoop(const PatternSet& set, const std::uint8_t* data, std::size_t size,

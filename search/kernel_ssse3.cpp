@@ -19,6 +19,7 @@ struct Ops {
     MORVANE_SIMD_TARGET static void Store(std::uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     MORVANE_SIMD_TARGET static V Splat(std::uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
     MORVANE_SIMD_TARGET static V And(V a, V b) { return _mm_and_si128(a, b); }
+    MORVANE_SIMD_TARGET static V Or(V a, V b) { return _mm_or_si128(a, b); }
     MORVANE_SIMD_TARGET static V Eq(V a, V b) { return _mm_cmpeq_epi8(a, b); }
     MORVANE_SIMD_TARGET static std::uint32_t Bits(V v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
     MORVANE_SIMD_TARGET static V ShiftRight4(V v) { return _mm_srli_epi16(v, 4); }

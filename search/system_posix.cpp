@@ -8,11 +8,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -25,8 +28,88 @@ namespace {
 // Bytes read at a time: small enough to stay in the processor's cache
 // between the copy out of the page cache and the scan.
 constexpr std::size_t kBlock = 256 * 1024;
+// Larger files are mapped a window at a time and searched where the page
+// cache holds them, with no copy; the window bounds the memory they take.
+constexpr std::uint64_t kMapFrom = 4u << 20;
+constexpr std::size_t kWindow = 8u << 20;
 
 std::string Reason(int error) { return std::strerror(error); }
+
+// A file that shrinks while it is mapped raises SIGBUS where its end was.
+// The window being searched is known here; a fault inside it gets zero pages
+// mapped over the rest of the window, so the search reads zeros and ends,
+// and the reader reports the file as cut short. Faults elsewhere are real
+// and crash as they would have.
+thread_local std::uint8_t* guardedWindow = nullptr;
+thread_local std::size_t guardedLength = 0;
+thread_local bool windowCut = false;
+struct sigaction previousBusAction {};
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    auto* at = static_cast<std::uint8_t*>(info->si_addr);
+    if (guardedWindow != nullptr && at >= guardedWindow && at < guardedWindow + guardedLength) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        auto* from = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(at) & ~(page - 1));
+        if (mmap(from, static_cast<std::size_t>(guardedWindow + guardedLength - from), PROT_READ,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            windowCut = true;
+            return;
+        }
+    }
+    sigaction(SIGBUS, &previousBusAction, nullptr);
+    (void)signal, (void)context;
+}
+
+void GuardMappedFiles() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &previousBusAction) == 0;
+    }();
+    (void)installed;
+}
+
+class MappedReader final : public ByteReader {
+public:
+    MappedReader(int fd, std::uint64_t size) : fd_(fd), size_(size) { GuardMappedFiles(); }
+    ~MappedReader() override {
+        Unmap();
+        close(fd_);
+    }
+    std::span<const std::uint8_t> Next() override {
+        Unmap();
+        if (windowCut) {
+            windowCut = false;
+            throw SourceError("the file was cut short while it was read");
+        }
+        if (offset_ >= size_) return {};
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset_));
+        void* view = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(offset_));
+        if (view == MAP_FAILED) throw SourceError(Reason(errno));
+        window_ = static_cast<std::uint8_t*>(view);
+        length_ = length;
+        guardedWindow = window_;
+        guardedLength = length_;
+        offset_ += length;
+        return {window_, length_};
+    }
+    std::optional<std::uint64_t> Size() const override { return size_; }
+
+private:
+    void Unmap() {
+        if (window_ == nullptr) return;
+        guardedWindow = nullptr;
+        munmap(window_, length_);
+        window_ = nullptr;
+    }
+    int fd_;
+    std::uint64_t size_;
+    std::uint64_t offset_ = 0;
+    std::uint8_t* window_ = nullptr;
+    std::size_t length_ = 0;
+};
 
 class FdReader final : public ByteReader {
 public:
@@ -127,6 +210,7 @@ public:
             }
             if (S_ISREG(info.st_mode)) size = static_cast<std::uint64_t>(info.st_size);
         }
+        if (size && *size >= kMapFrom) return std::make_unique<MappedReader>(fd, *size);
 #if defined(POSIX_FADV_SEQUENTIAL)
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

@@ -1,0 +1,91 @@
+// The real system's sources on this machine's files: small files read, large
+// ones mapped, both giving every byte; a file cut short while mapped reported,
+// not a crash; directories listed in order; failures with their reasons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "search/sources.h"
+
+namespace morvane::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealSourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("search-sources-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    static std::string ReadAll(ByteReader& reader) {
+        std::string all;
+        for (auto piece = reader.Next(); !piece.empty(); piece = reader.Next()) all.append(piece.begin(), piece.end());
+        return all;
+    }
+    fs::path dir_;
+};
+
+TEST_F(RealSourcesTest, GivesEveryByteOfSmallAndLargeFiles) {
+    std::mt19937 rng(5);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{(4u << 20) - 1}, std::size_t{(20u << 20) + 3}}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        const std::string path = Write("f" + std::to_string(size), bytes);
+        const PathInfo info = RealSources().Describe(path);
+        EXPECT_EQ(info.kind, PathKind::File);
+        EXPECT_EQ(info.size, size);
+        const auto reader = RealSources().OpenFile(path);
+        EXPECT_EQ(reader->Size(), std::optional<std::uint64_t>(size));
+        EXPECT_TRUE(ReadAll(*reader) == bytes) << size;
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(RealSourcesTest, ReportsAFileCutShortWhileMapped) {
+    const std::string path = Write("shrinking.bin", std::string(16u << 20, 'x'));
+    const auto reader = RealSources().OpenFile(path);
+    const std::span<const std::uint8_t> window = reader->Next();
+    ASSERT_GT(window.size(), 2u << 20);
+    fs::resize_file(path, 1u << 20);
+    // The bytes past the new end read as zeros instead of faulting.
+    EXPECT_EQ(window[0], 'x');
+    EXPECT_EQ(window[(1u << 20) - 1], 'x');
+    EXPECT_EQ(window[(2u << 20) + 5], 0);
+    EXPECT_THROW(reader->Next(), SourceError);
+}
+#endif
+
+TEST_F(RealSourcesTest, ListsDirectoriesAndNamesFailures) {
+    Write("tree/b.bin", "b");
+    Write("tree/a.bin", "a");
+    Write("tree/sub/c.bin", "c");
+    const std::string tree = (dir_ / "tree").string();
+    EXPECT_EQ(RealSources().ListDirectory(tree), (std::vector<std::string>{"a.bin", "b.bin", "sub"}));
+    EXPECT_EQ(RealSources().Describe(tree).kind, PathKind::Directory);
+    EXPECT_EQ(RealSources().Describe(JoinPath(tree, "none")).kind, PathKind::Missing);
+    EXPECT_FALSE(RealSources().IsLink(JoinPath(tree, "a.bin")));
+    EXPECT_THROW(RealSources().OpenFile(JoinPath(tree, "none")), SourceError);
+    EXPECT_THROW(RealSources().OpenFile(tree), SourceError);
+    EXPECT_THROW(RealSources().ListDirectory(JoinPath(tree, "none")), SourceError);
+#if !defined(_WIN32)
+    fs::create_symlink(dir_ / "tree" / "sub", dir_ / "tree" / "loop");
+    EXPECT_TRUE(RealSources().IsLink(JoinPath(tree, "loop")));
+#endif
+}
+
+TEST(RealProcesses, RefuseAProcessThatIsNotThere) {
+    EXPECT_THROW(RealSources().OpenProcess(0x7FFFFFF0), SourceError);
+}
+
+}  // namespace
+}  // namespace morvane::search
