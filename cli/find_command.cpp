@@ -1,3 +1,4 @@
+// Reading what find is asked to find, and running one search over the sources.
 #include "cli/find_command.h"
 
 #include <algorithm>

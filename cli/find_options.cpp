@@ -1,3 +1,4 @@
+// The words of find, read through a table of its options, and its help.
 #include "cli/find_options.h"
 
 #include <charconv>

@@ -103,22 +103,29 @@ PY
 # Page-cached inputs: read once before timing.
 cat "$work/random.bin" "$dlls" >/dev/null
 
-# Wall seconds of each of $runs runs of a command: the median in $med, the
-# largest resident set (KiB) in $peak_kib.
+# Runs a command $runs times: the median wall seconds in $med, the median
+# processor seconds (user and system, which other users of a shared machine
+# disturb less) in $cpu, the largest resident set (KiB) in $peak_kib.
 median() {
-  local times=() start end
+  local walls=() cpus=()
   peak_kib=0
   for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/time.out" bash -c "$1" >/dev/null 2>"$work/stderr" || true
-    end=$(date +%s%N)
-    times+=("$(( (end - start) / 1000 ))")
-    local kib; kib=$(tail -1 "$work/time.out")
+    # Bash's time keyword reads the clock and the children's resource use in
+    # milliseconds (time(1), which also gives the peak, counts hundredths).
+    local TIMEFORMAT='%3R %3U %3S'
+    { time /usr/bin/time -f "%M" -o "$work/peak.out" bash -c "exec $1" >/dev/null 2>"$work/stderr"; } 2>"$work/time.out" || true
+    read -r wall user system <"$work/time.out"
+    kib=$(tail -1 "$work/peak.out")
+    used=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
+    walls+=("$wall")
+    cpus+=("$used")
     [ "$kib" -gt "$peak_kib" ] && peak_kib=$kib
   done
-  med=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p" | awk '{ printf "%.3f", $1 / 1e6 }')
+  local middle=$(( (runs + 1) / 2 ))
+  med=$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "${middle}p")
+  cpu=$(printf '%s\n' "${cpus[@]}" | sort -n | sed -n "${middle}p")
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 gbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.2f", s / t / 1e9 }'; }
 
 peak_all=0
@@ -126,33 +133,39 @@ declare -A took
 bench_input() {
   local input=$1 label=$2 size
   size=$(stat -c %s "$input")
-  local cat_s; median "cat $input >/dev/null"; cat_s=$med
+  local cat_s cat_cpu; median "cat $input >/dev/null"; cat_s=$med cat_cpu=$cpu
   echo
-  echo "== $label: $(awk -v s="$size" 'BEGIN { printf "%.0f", s / 1048576 }') MiB; cat FILE >/dev/null: $cat_s s ($(gbps "$size" "$cat_s") GB/s, the page-cache limit)"
-  printf '%-34s %9s %7s %9s %7s %9s %7s %8s\n' "case" "find (s)" "GB/s" "rg (s)" "rg/find" "yara (s)" "yara/f" "peak KiB"
+  echo "== $label: $(awk -v s="$size" 'BEGIN { printf "%.0f", s / 1048576 }') MiB; cat FILE >/dev/null:" \
+       "$cat_s s, $cat_cpu s of processor ($(gbps "$size" "$cat_s") GB/s, the page-cache limit)"
+  echo "   seconds as wall/processor; ratios of wall and of processor seconds"
+  printf '%-9s %11s %6s %11s %11s %12s %12s %9s\n' "case" "find (s)" "GB/s" "rg (s)" "rg/find" "yara (s)" "yara/find" "peak KiB"
   local case opts
   for case in merged wildlead sixteen text; do
     case $case in
       text) opts="--text $(cat "$work/text.word")" ;;
       *) opts="-f $work/$case.txt" ;;
     esac
-    local ours theirs yara_s ours_peak
-    median "$cli find -c $opts $input"; ours=$med
+    local ours ours_cpu theirs theirs_cpu yara_s yara_cpu ours_peak
+    median "$cli find -c $opts $input"; ours=$med ours_cpu=$cpu
     ours_peak=$peak_kib
     [ "$ours_peak" -gt "$peak_all" ] && peak_all=$ours_peak
-    median "rg -a -c -f $work/$case.regex $input"; theirs=$med
-    median "yara -c $work/$case.yar $input"; yara_s=$med
+    median "rg -a -c -f $work/$case.regex $input"; theirs=$med theirs_cpu=$cpu
+    median "yara -c $work/$case.yar $input"; yara_s=$med yara_cpu=$cpu
     took[$label.$case]=$ours
-    printf '%-34s %9s %7s %9s %7s %9s %7s %8s\n' "$case" "$ours" "$(gbps "$size" "$ours")" "$theirs" "$(ratio "$theirs" "$ours")" \
-      "$yara_s" "$(ratio "$yara_s" "$ours")" "$ours_peak"
+    took[$label.$case.cpu]=$ours_cpu
+    printf '%-9s %11s %6s %11s %11s %12s %12s %9s\n' "$case" "$ours/$ours_cpu" "$(gbps "$size" "$ours")" \
+      "$theirs/$theirs_cpu" "$(ratio "$theirs" "$ours")/$(ratio "$theirs_cpu" "$ours_cpu")" "$yara_s/$yara_cpu" \
+      "$(ratio "$yara_s" "$ours")/$(ratio "$yara_cpu" "$ours_cpu")" "$ours_peak"
   done
-  echo "  wildcard-led / merged: $(ratio "${took[$label.wildlead]}" "${took[$label.merged]}")x (target <= 1.5)" \
-       " 16 signatures / merged: $(ratio "${took[$label.sixteen]}" "${took[$label.merged]}")x (<= 3)" \
-       " text in 3 encodings / merged: $(ratio "${took[$label.text]}" "${took[$label.merged]}")x (<= 2)"
+  local relative=""
+  for case in wildlead sixteen text; do
+    relative+=" $case/merged $(ratio "${took[$label.$case]}" "${took[$label.merged]}")/$(ratio "${took[$label.$case.cpu]}" "${took[$label.merged.cpu]}"),"
+  done
+  echo "  times against the merged signature's:${relative%,} (targets: wildlead <= 1.5, sixteen <= 3, text <= 2)"
 }
 
 echo "morvane-cli find against ripgrep $(rg --version | head -1 | cut -d' ' -f2) and YARA $(yara --version)," \
-     "median of $runs runs, wall seconds; targets: rg/find >= 1.0 (16 signatures: >= 2), yara/find >= 10"
+     "median of $runs runs; targets: rg/find >= 1.0 (16 signatures: >= 2), yara/find >= 10"
 echo "cases: merged = 8B ?5 F? 89 45 F8; wildlead = ?? ?? 45 F8 ?? 89; sixteen = 16 signatures of" \
      "10 bytes from the DLLs (-f); text = --text $(cat "$work/text.word") in gbk, utf-16le and utf-8"
 bench_input "$work/random.bin" "random bytes"
@@ -170,13 +183,14 @@ holder_pid=$!
 exec 7>"$work/hold"
 for _ in $(seq 100); do grep -q file_offset "$work/holder.out" 2>/dev/null && break; sleep 0.1; done
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$holder_pid/status")
-median "$cli find -c --pid $holder_pid 8B45F8FACE5A17C3D2"; ours=$med
+median "$cli find -c --pid $holder_pid 8B45F8FACE5A17C3D2"; ours=$med ours_cpu=$cpu
 ours_peak=$peak_kib
-median "yara -c $work/merged.yar $holder_pid"; yara_s=$med
+median "yara -c $work/merged.yar $holder_pid"; yara_s=$med yara_cpu=$cpu
 found=$("$cli" find -c --pid "$holder_pid" 8B45F8FACE5A17C3D2 | cut -d: -f2)
 exec 7>&-
 wait "$holder_pid" || true
-echo "== --pid over a program holding $((rss / 1024)) MiB: find $ours s ($(gbps $((rss << 10)) "$ours") GB/s)," \
-     "yara $yara_s s (yara/find $(ratio "$yara_s" "$ours")x), $found hits (2 planted), peak $ours_peak KiB"
+echo "== --pid over a program holding $((rss / 1024)) MiB: find $ours/$ours_cpu s ($(gbps $((rss << 10)) "$ours") GB/s)," \
+     "yara $yara_s/$yara_cpu s (yara/find $(ratio "$yara_s" "$ours")/$(ratio "$yara_cpu" "$ours_cpu")), $found hits (2 planted)," \
+     "peak $ours_peak KiB"
 echo
 echo "Peak memory of find over every file case: $peak_all KiB (target <= 32768)"
