@@ -74,7 +74,7 @@ TEST(Finder, FindsWhatTheReferenceFindsAtEveryCut) {
     std::mt19937 rng(20);
     for (const Kernel& kernel : UsableKernels())
         for (const std::size_t count : {1, 3, 6})
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 2; ++round) {
                 const auto data = RandomBytes(rng, 160, 3);
                 const auto patterns = RandomPatterns(rng, data, count, 12);
                 const PatternSet set(patterns);

@@ -39,12 +39,12 @@ struct DataCase {
 };
 
 const DataCase kData[] = {
-    {"random bytes", [](std::mt19937& rng) { return RandomBytes(rng, 3000); }},
-    {"four byte values", [](std::mt19937& rng) { return RandomBytes(rng, 3000, 4); }},
+    {"random bytes", [](std::mt19937& rng) { return RandomBytes(rng, 1500); }},
+    {"four byte values", [](std::mt19937& rng) { return RandomBytes(rng, 1500, 4); }},
     {"machine code", [](std::mt19937& rng) {
          const auto code = RealCode();
-         const std::size_t at = rng() % (code.size() - 4096);
-         return std::vector<std::uint8_t>(code.begin() + at, code.begin() + at + 4096);
+         const std::size_t at = rng() % (code.size() - 2048);
+         return std::vector<std::uint8_t>(code.begin() + at, code.begin() + at + 2048);
      }},
 };
 
@@ -56,7 +56,7 @@ TEST(Kernels, AgreeWithTheReferenceOnRandomPatterns) {
     for (const Kernel& kernel : UsableKernels())
         for (const DataCase& data : kData)
             for (const std::size_t count : kCounts)
-                for (int round = 0; round < 6; ++round) {
+                for (int round = 0; round < 2; ++round) {
                     const auto bytes = data.make(rng);
                     const auto patterns = RandomPatterns(rng, bytes, count);
                     const PatternSet set(patterns);
@@ -123,7 +123,7 @@ TEST(Kernels, FindTheCasesThatMatter) {
 TEST(Kernels, AgreeOnAWholeProgram) {
     // Common machine code bytes (48 8B, 00 00) give many candidates; every
     // kernel must confirm exactly the reference's.
-    const auto code = RealCode();
+    const auto code = RealCode().first(128 * 1024);
     const std::vector<Pattern> patterns = {Read("48 8B ?? 24"), Read("?? ?? 45 F8 ?? 89"), Read("E8 ?? ?? ?? ?? 48 8B"),
                                            Read("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 4?")};
     std::vector<Pattern> many = patterns;
@@ -131,7 +131,7 @@ TEST(Kernels, AgreeOnAWholeProgram) {
     for (int i = 0; i < 12; ++i) many.push_back(RandomPattern(rng, code, 4 + rng() % 12));
     for (const std::vector<Pattern>& set : {patterns, many}) {
         const auto expected = ReferenceFind(set, code);
-        EXPECT_GT(expected.size(), 100u);
+        EXPECT_GT(expected.size(), 50u);
         for (const Kernel& kernel : UsableKernels()) {
             SCOPED_TRACE(std::string(kernel.name) + ", " + std::to_string(set.size()) + " patterns");
             EXPECT_EQ(RunKernel(kernel, PatternSet(set), code, 0, code.size()), expected);

@@ -3,9 +3,9 @@
 // not a crash; directories listed in order; failures with their reasons.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "search/sources.h"
 
@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 class RealSourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("search-sources-" + std::to_string(std::random_device{}()));
+        // Unique to this run, so runs of the native, 32-bit and Windows builds side by side never meet.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = fs::temp_directory_path() / ("search-sources-" + std::to_string(now));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -36,10 +38,11 @@ protected:
 };
 
 TEST_F(RealSourcesTest, GivesEveryByteOfSmallAndLargeFiles) {
-    std::mt19937 rng(5);
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{(4u << 20) - 1}, std::size_t{(20u << 20) + 3}}) {
+    // Read below 4 MiB, mapped in windows of 8 MiB above: both sides of the
+    // change, and a file of two windows and a few bytes.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{(4u << 20) - 1}, std::size_t{(16u << 20) + 3}}) {
         std::string bytes(size, '\0');
-        for (char& c : bytes) c = static_cast<char>(rng());
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
         const std::string path = Write("f" + std::to_string(size), bytes);
         const PathInfo info = RealSources().Describe(path);
         EXPECT_EQ(info.kind, PathKind::File);
@@ -50,7 +53,9 @@ TEST_F(RealSourcesTest, GivesEveryByteOfSmallAndLargeFiles) {
     }
 }
 
-#if !defined(_WIN32)
+// Not under qemu's user mode (the 32-bit Linux build's tests), which hands the
+// retried access the emulator's own mapping rather than the zero pages.
+#if !defined(_WIN32) && !(defined(__linux__) && defined(__i386__))
 TEST_F(RealSourcesTest, ReportsAFileCutShortWhileMapped) {
     const std::string path = Write("shrinking.bin", std::string(16u << 20, 'x'));
     const auto reader = RealSources().OpenFile(path);
