@@ -19,7 +19,9 @@ protected:
     void SetUp() override {
         // Unique to this run, so runs of the native, 32-bit and Windows builds side by side never meet.
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = fs::temp_directory_path() / ("search-sources-" + std::to_string(now));
+        std::string name = "search-sources-";
+        name += std::to_string(now);
+        dir_ = fs::temp_directory_path() / name;
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -43,7 +45,7 @@ TEST_F(RealSourcesTest, GivesEveryByteOfSmallAndLargeFiles) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{(4u << 20) - 1}, std::size_t{(16u << 20) + 3}}) {
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
-        const std::string path = Write("f" + std::to_string(size), bytes);
+        const std::string path = Write(std::to_string(size) + ".bin", bytes);
         const PathInfo info = RealSources().Describe(path);
         EXPECT_EQ(info.kind, PathKind::File);
         EXPECT_EQ(info.size, size);
