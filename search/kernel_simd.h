@@ -125,24 +125,40 @@ MORVANE_SIMD_TARGET void BucketLoop(const PatternSet& set, const std::uint8_t* d
         low[k] = Ops::Table(plan.low[k].data());
         high[k] = Ops::Table(plan.high[k].data());
     }
-    const V nibble = Ops::Splat(0x0F), zero = Ops::Splat(0);
+    const V nibble = Ops::Splat(0x0F);
     const std::size_t reach = ScanPlan::kWindow - 1;
+    // Bit b of byte j: bucket b may start its window at pos + j.
+    const auto accepted = [&](std::size_t at) MORVANE_SIMD_TARGET {
+        V all = Ops::Splat(0xFF);
+        for (std::size_t k = 0; k < ScanPlan::kWindow; ++k) {
+            const V x = Ops::Load(data + at + k);
+            const V lo = Ops::Lookup(low[k], Ops::And(x, nibble));
+            const V hi = Ops::Lookup(high[k], Ops::And(Ops::ShiftRight4(x), nibble));
+            all = Ops::And(all, Ops::And(lo, hi));
+        }
+        return all;
+    };
+    const V zero = Ops::Splat(0);
     Note notes[kNotes];
     alignas(32) std::uint8_t buckets[kNotes][kWidth];
+    constexpr std::size_t kPair = 2;  // vectors a round: one test for both
     while (pos < to && size - pos >= kWidth + reach) {
         std::size_t count = 0;
-        for (; pos < to && size - pos >= kWidth + reach && count < kNotes; pos += kWidth) {
-            V accepted = Ops::Splat(0xFF);
-            for (std::size_t k = 0; k < ScanPlan::kWindow; ++k) {
-                const V x = Ops::Load(data + pos + k);
-                const V lo = Ops::Lookup(low[k], Ops::And(x, nibble));
-                const V hi = Ops::Lookup(high[k], Ops::And(Ops::ShiftRight4(x), nibble));
-                accepted = Ops::And(accepted, Ops::And(lo, hi));
+        for (; count + kPair <= kNotes && pos < to && size - pos >= kWidth + reach;) {
+            const bool pair = to - pos >= kPair * kWidth && size - pos >= kPair * kWidth + reach;
+            const V first = accepted(pos);
+            const V second = pair ? accepted(pos + kWidth) : zero;
+            if (Ops::Bits(Ops::Eq(Ops::Or(first, second), zero)) != Ops::kAllBits) {
+                const V found[kPair] = {first, second};
+                for (std::size_t k = 0; k < kPair; ++k) {
+                    const std::uint32_t bits = ~Ops::Bits(Ops::Eq(found[k], zero)) & Ops::kAllBits;
+                    if (bits == 0) continue;
+                    Ops::Store(buckets[count], found[k]);
+                    notes[count] = {pos + k * kWidth, bits, static_cast<std::uint32_t>(count)};
+                    ++count;
+                }
             }
-            const std::uint32_t bits = ~Ops::Bits(Ops::Eq(accepted, zero)) & Ops::kAllBits;
-            Ops::Store(buckets[count], accepted);
-            notes[count] = {pos, bits, static_cast<std::uint32_t>(count)};
-            count += bits != 0;
+            pos += pair ? kPair * kWidth : kWidth;
         }
         for (std::size_t i = 0; i < count; ++i)
             for (std::uint32_t bits = notes[i].bits; bits != 0; bits &= bits - 1) {
