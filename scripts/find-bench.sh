@@ -84,7 +84,7 @@ for name, signatures in cases.items():
 open(f"{work}/text.word", "w").write(text)
 
 # 1 GiB of random bytes, each case's signatures planted (free places filled in) at known offsets.
-path = f"{work}/random.bin"
+path = f"{work}/random-{random_mib}.bin"
 size = random_mib << 20
 if not os.path.exists(path) or os.path.getsize(path) != size:
     with open(path, "wb") as f:
@@ -100,8 +100,9 @@ with open(path, "r+b") as f:
 open(f"{work}/planted", "w").write(str(planted))
 PY
 
+random=$work/random-$random_mib.bin
 # Page-cached inputs: read once before timing.
-cat "$work/random.bin" "$dlls" >/dev/null
+cat "$random" "$dlls" >/dev/null
 
 # Runs a command $runs times: the median wall seconds in $med, the median
 # processor seconds (user and system, which other users of a shared machine
@@ -168,8 +169,8 @@ echo "morvane-cli find against ripgrep $(rg --version | head -1 | cut -d' ' -f2)
      "median of $runs runs; targets: rg/find >= 1.0 (16 signatures: >= 2), yara/find >= 10"
 echo "cases: merged = 8B ?5 F? 89 45 F8; wildlead = ?? ?? 45 F8 ?? 89; sixteen = 16 signatures of" \
      "10 bytes from the DLLs (-f); text = --text $(cat "$work/text.word") in gbk, utf-16le and utf-8"
-bench_input "$work/random.bin" "random bytes"
-found=$("$cli" find -c -f "$work/merged.txt" -f "$work/wildlead.txt" -f "$work/text.txt" "$work/random.bin" | cut -d: -f2)
+bench_input "$random" "random bytes"
+found=$("$cli" find -c -f "$work/merged.txt" -f "$work/wildlead.txt" -f "$work/text.txt" "$random" | cut -d: -f2)
 echo "  one search for the merged, wildcard-led and text signatures: $found hits, 15 of them planted" \
      "(the wildcards also match a few random places)"
 bench_input "$dlls" "Wine's 64-bit DLLs"
