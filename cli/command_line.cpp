@@ -81,8 +81,8 @@ std::string WholeHelp() {
 
 std::string CommandHelp(const CommandInfo& info) {
     std::string text = "Usage: morvane-cli " + std::string(info.synopsis) + "\n" + std::string(info.help) + "\n";
-    if (info.command == Command::Find) return text + "Options of every command:\n" + std::string(kCommonOptions);
     text += "Options:\n";
+    if (info.command == Command::Find) return text + kFindOptions + std::string(kCommonOptions);
     if (info.allowed & kEncoding) text += "      --encoding E   gbk (the default), utf-16le or utf-8\n";
     if (info.allowed & kPairs) text += "      --pairs        write the hexadecimal in pairs joined by spaces\n";
     if (info.allowed & kStrict)

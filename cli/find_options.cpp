@@ -7,21 +7,26 @@
 
 namespace morvane::cli {
 
-const char* const kFindSynopsis = "find [OPTIONS] PATTERN [SOURCE...]";
+const char* const kFindSynopsis = "find [OPTIONS] [--encoding gbk|utf-16le|utf-8] PATTERN [SOURCE...]";
 
+// One paragraph, then the options: the manual page and the completion are
+// made from help in this shape.
 const char* const kFindHelp =
     "Finds a signature, or a text in its encodings, in files, in standard input or\n"
     "in the memory of a running program, and prints each hit: the source and the\n"
     "offset in hexadecimal; in a PE file (exe, dll) also the section, the RVA and\n"
     "the address at the image's preferred base; in a program, the module mapped\n"
-    "at the address and the offset in it.\n"
-    "\n"
-    "PATTERN is a signature as Morvane writes it: pairs (8B ?5 F? 89), packed\n"
-    "(8B?5F?89), ?? or a lone ? for a whole byte, a ? for one digit to match any\n"
-    "value of that nibble, digits in either case. With no SOURCE, or '-', it reads\n"
-    "standard input. Every hit is reported, overlapping ones too.\n"
-    "\n"
-    "Patterns (several are searched in one pass; each hit names its own):\n"
+    "at the address and the offset in it. PATTERN is a signature as Morvane writes\n"
+    "it: pairs (8B ?5 F? 89), packed (8B?5F?89), ?? or a lone ? for a whole byte, a\n"
+    "? for one digit to match any value of that nibble, digits in either case.\n"
+    "With -e, -f or --text there is no PATTERN operand. With no SOURCE, or '-', it\n"
+    "reads standard input. Every hit is reported, overlapping ones too; several\n"
+    "patterns are searched in one pass, and each hit names its own. Exit status:\n"
+    "0 a hit was found (with --unique: exactly one), 1 none (with --unique: none\n"
+    "or more than one), 2 a bad pattern or option, or a source that could not be\n"
+    "read.\n";
+
+const char* const kFindOptions =
     "  -e PATTERN          a signature; may be repeated\n"
     "  -f FILE             signatures from FILE, one a line (blank lines skipped)\n"
     "      --text TEXT     TEXT, typed in the terminal's encoding (with --raw, code\n"
@@ -29,21 +34,15 @@ const char* const kFindHelp =
     "                      be repeated\n"
     "      --encoding E    gbk, utf-16le or utf-8, repeated or joined by commas;\n"
     "                      all three by default\n"
-    "Sources:\n"
     "  -r, --recursive     search the files of directories, and of theirs\n"
     "      --pid N         the memory of process N instead of files\n"
-    "Report:\n"
     "  -C, --context N     show N bytes before and after each hit (up to 65536)\n"
     "      --json          one JSON object a line: source, offset, pattern and,\n"
     "                      where they apply, encoding, section, rva, address,\n"
     "                      module, module_offset, context\n"
     "  -c, --count         the number of hits of each source instead\n"
     "      --unique        succeed only when there is exactly one hit in all\n"
-    "  -m, --max N         stop after N hits\n"
-    "\n"
-    "Exit status: 0 a hit was found (with --unique: exactly one), 1 none (with\n"
-    "--unique: none or more than one), 2 a bad pattern or option, or a source\n"
-    "that could not be read.\n";
+    "  -m, --max N         stop after N hits\n";
 
 namespace {
 

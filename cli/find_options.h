@@ -31,6 +31,7 @@ std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& o
                            bool& help);
 
 extern const char* const kFindSynopsis;
-extern const char* const kFindHelp;
+extern const char* const kFindHelp;     // the paragraph of the help
+extern const char* const kFindOptions;  // its options, one a line
 
 }  // namespace morvane::cli

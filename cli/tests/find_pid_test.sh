@@ -2,18 +2,23 @@
 # find --pid against a running program that holds a planted pattern in its
 # heap and in a file it maps: both hits at the right addresses, the mapped
 # one with its module and offset.
-# Usage: find_pid_test.sh PROGRAM HOLDER [RUNNER] [--wine-holder WINDOWS_HOLDER]
+# Usage: find_pid_test.sh PROGRAM [RUNNER] [--holder HOLDER] [--wine-holder WINDOWS_HOLDER]
 #   RUNNER (scripts/wine-run.sh, or wine in the x86 machine) runs Windows programs;
+#   HOLDER is the holding program, by default pattern_holder(.exe) beside PROGRAM;
 #   --wine-holder also searches a Windows holder under Wine with the native PROGRAM.
 set -uo pipefail
-program=$1 holder=$2; shift 2
-runner="" wine_holder=""
+program=$1; shift
+runner="" holder="" wine_holder=""
 while [ $# -gt 0 ]; do
   case $1 in
+    --holder) holder=$2; shift 2 ;;
     --wine-holder) wine_holder=$2; shift 2 ;;
     *) runner=$1; shift ;;
   esac
 done
+if [ -z "$holder" ]; then
+  case $program in *.exe) holder=$(dirname "$program")/pattern_holder.exe ;; *) holder=$(dirname "$program")/pattern_holder ;; esac
+fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 program=$(absolute "$program") holder=$(absolute "$holder")

@@ -180,7 +180,8 @@ TEST(Find, HelpListsEveryOption) {
         EXPECT_NE(env.standardOutput.find(option), std::string::npos) << option;
     MemoryEnvironment whole;
     EXPECT_EQ(whole.Run({"--help"}), 0);
-    EXPECT_NE(whole.standardOutput.find("morvane-cli find [OPTIONS] PATTERN [SOURCE...]"), std::string::npos);
+    EXPECT_NE(whole.standardOutput.find("morvane-cli find [OPTIONS] [--encoding gbk|utf-16le|utf-8] PATTERN [SOURCE...]"),
+              std::string::npos);
 }
 
 }  // namespace
