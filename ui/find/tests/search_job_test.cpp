@@ -1,0 +1,182 @@
+// What the windows get from the search: signatures read from a box's text,
+// and hits in files and folders made here.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/find/search_job.h"
+
+namespace morvane::ui::find {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SearchPattern, EveryWrittenFormReadsAsTheSameSignature) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case table[] = {
+        {"8B ?5 F? 89", "8B ?5 F? 89"},
+        {"8B?5F?89", "8B ?5 F? 89"},
+        {"8b ?5 f? 89", "8B ?5 F? 89"},
+        {"8B ?? 89", "8B ?? 89"},
+        {"8B ? 89", "8B ?? 89"},  // a lone '?' is a whole byte
+        {"  8B45  ?  89 ", "8B 45 ?? 89"},
+    };
+    for (const Case& c : table) {
+        EXPECT_FALSE(RefusalOf(c.text).has_value()) << c.text;
+        EXPECT_EQ(ShownPattern(c.text), c.shown) << c.text;
+    }
+}
+
+TEST(SearchPattern, RefusalsNameTheirColumn) {
+    struct Case {
+        std::string text;
+        int column;
+    };
+    const Case table[] = {
+        {"8B 4G", 5},          // not a digit
+        {"8B\r\n45", 3},       // a line break is no space
+        {"8B 45F 89", 6},      // an odd run
+        {"8B \xD6\xD0", 4},    // a Chinese character
+        {"?? ? ??", 0},        // nothing but wildcards
+        {"   ", 0},            // nothing at all
+        {"", 0},
+    };
+    for (const Case& c : table) {
+        const auto refusal = RefusalOf(c.text);
+        ASSERT_TRUE(refusal.has_value()) << c.text;
+        EXPECT_EQ(refusal->column, c.column) << c.text;
+        EXPECT_FALSE(refusal->what.empty()) << c.text;
+    }
+}
+
+// Records what a search reports.
+class Recorder final : public SearchSink {
+public:
+    struct Hit {
+        std::string file;
+        std::uint64_t offset;
+        std::vector<std::uint8_t> before, match, after;
+        bool operator==(const Hit&) const = default;
+    };
+    void planned(std::uint64_t files, std::uint64_t bytes) override {
+        plannedFiles = files;
+        plannedBytes = bytes;
+    }
+    void fileStarted(const fs::path& file) override { current = file.filename().string(); started.push_back(current); }
+    void found(const FileHit& hit) override { hits.push_back({current, hit.offset, hit.before, hit.match, hit.after}); }
+    void unreadable(const fs::path& source, std::string reason) override {
+        unreadables.push_back(source.filename().string() + ": " + reason);
+    }
+    void searched(std::uint64_t bytes) override { searchedBytes += bytes; }
+    bool stopping() const override { return stopAfterFirstHit && !hits.empty(); }
+
+    std::uint64_t plannedFiles = 0, plannedBytes = 0, searchedBytes = 0;
+    std::string current;
+    std::vector<std::string> started;
+    std::vector<Hit> hits;
+    std::vector<std::string> unreadables;
+    bool stopAfterFirstHit = false;
+};
+
+class SearchFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() / (std::string("morvane-find-") + test->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path write(const fs::path& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = folder / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(SearchFilesTest, OverlappingHitsWithTheirContextUpToTheFileEnds) {
+    const fs::path file = write("a.bin", {0x01, 0xAA, 0xAA, 0xAA, 0x02});
+    Recorder recorder;
+    const fs::path sources[] = {file};
+    SearchFiles("AA AA", sources, recorder);
+    EXPECT_EQ(recorder.hits, (std::vector<Recorder::Hit>{
+                                 {"a.bin", 1, {0x01}, {0xAA, 0xAA}, {0xAA, 0x02}},
+                                 {"a.bin", 2, {0x01, 0xAA}, {0xAA, 0xAA}, {0x02}},
+                             }));
+    EXPECT_EQ(recorder.plannedFiles, 1u);
+    EXPECT_EQ(recorder.plannedBytes, 5u);
+    EXPECT_EQ(recorder.searchedBytes, 5u);
+}
+
+// Files are read in blocks of 1 MiB: hits on either side of a block's end,
+// across it, and with their context on the other side.
+TEST_F(SearchFilesTest, HitsAtEveryPlaceAroundABlockBoundary) {
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::vector<std::uint8_t> bytes(kBlock * 3 + 100);
+    std::mt19937 random(7);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random() % 0x80);  // never 8B, C3 or 9x
+    // Ending just before a block's end, starting at it, and across it by one
+    // and by two bytes (one boundary each, so that no two overlap).
+    const std::vector<std::uint64_t> planted{0,          kBlock - 20,     kBlock - 3,        kBlock,
+                                             2 * kBlock - 2, 3 * kBlock - 1, bytes.size() - 3};
+    for (const std::uint64_t at : planted) {
+        bytes[at] = 0x8B;
+        bytes[at + 1] = 0xC3;
+        bytes[at + 2] = 0x9F;
+    }
+    const fs::path file = write("big.bin", bytes);
+    Recorder recorder;
+    const fs::path sources[] = {file};
+    SearchFiles("8B C3 9?", sources, recorder);
+    std::vector<std::uint64_t> offsets;
+    for (const auto& hit : recorder.hits) {
+        offsets.push_back(hit.offset);
+        const std::size_t from = hit.offset >= kContextBytes ? hit.offset - kContextBytes : 0;
+        EXPECT_EQ(hit.before, std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + hit.offset)) << hit.offset;
+        const std::size_t end = std::min(bytes.size(), hit.offset + 3 + kContextBytes);
+        EXPECT_EQ(hit.after, std::vector<std::uint8_t>(bytes.begin() + hit.offset + 3, bytes.begin() + end))
+            << hit.offset;
+    }
+    EXPECT_EQ(offsets, planted);
+}
+
+TEST_F(SearchFilesTest, FoldersFileByFileInNameOrderAndUnreadableSourcesSayWhy) {
+    write("dir/b.bin", {0x41});
+    write("dir/a.bin", {0x00, 0x41});
+    write("dir/sub/c.bin", {0x41, 0x41});
+    const fs::path loose = write("loose.bin", {0x41});
+    Recorder recorder;
+    const fs::path sources[] = {folder / "dir", folder / "missing.bin", loose};
+    SearchFiles("41", sources, recorder);
+    EXPECT_EQ(recorder.started, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "missing.bin", "loose.bin"}));
+    std::vector<std::string> hitFiles;
+    for (const auto& hit : recorder.hits) hitFiles.push_back(hit.file + "@" + std::to_string(hit.offset));
+    EXPECT_EQ(hitFiles, (std::vector<std::string>{"a.bin@1", "b.bin@0", "c.bin@0", "c.bin@1", "loose.bin@0"}));
+    ASSERT_EQ(recorder.unreadables.size(), 1u);
+    EXPECT_EQ(recorder.unreadables[0].rfind("missing.bin: ", 0), 0u) << recorder.unreadables[0];
+    EXPECT_EQ(recorder.plannedFiles, 5u);
+}
+
+TEST_F(SearchFilesTest, AStoppingSinkEndsTheSearch) {
+    const fs::path first = write("1.bin", {0x41, 0x41});
+    const fs::path second = write("2.bin", {0x41});
+    Recorder recorder;
+    recorder.stopAfterFirstHit = true;
+    const fs::path sources[] = {first, second};
+    SearchFiles("41", sources, recorder);
+    EXPECT_EQ(recorder.started, std::vector<std::string>{"1.bin"});
+}
+
+}  // namespace
+}  // namespace morvane::ui::find
