@@ -5,6 +5,7 @@
 // names no sections.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -102,6 +103,20 @@ std::string ReasonFor(std::error_code error) {
     return error.message();
 }
 
+// A byte the pattern fixes whole, to look for with memchr; reading stays
+// far below the library's speed, but a huge file is not crawled byte by byte.
+struct Anchor {
+    std::size_t index = 0;
+    int value = -1;  // none: every byte is a candidate
+};
+
+Anchor AnchorOf(const MaskedPattern& pattern) {
+    for (std::size_t i = 0; i < pattern.value.size(); ++i) {
+        if (pattern.mask[i] == 0xFF) return {i, pattern.value[i]};
+    }
+    return {};
+}
+
 bool Matches(const MaskedPattern& pattern, const std::uint8_t* at) {
     for (std::size_t i = 0; i < pattern.value.size(); ++i) {
         if ((at[i] & pattern.mask[i]) != pattern.value[i]) return false;
@@ -144,6 +159,7 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
         return;
     }
     const std::size_t length = pattern.value.size();
+    const Anchor anchor = AnchorOf(pattern);
     // The buffer keeps what the next hits still need: the context before the
     // next start and a pattern's length less one.
     std::vector<std::uint8_t> buffer;
@@ -162,7 +178,18 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
         }
         const std::size_t needed = atEnd ? length : length + kContextBytes;
         while (next - bufferOffset + needed <= buffer.size()) {
-            const std::size_t at = static_cast<std::size_t>(next - bufferOffset);
+            std::size_t at = static_cast<std::size_t>(next - bufferOffset);
+            if (anchor.value >= 0) {
+                const std::size_t last = buffer.size() - needed;  // the last start this block can take
+                const auto* found = static_cast<const std::uint8_t*>(
+                    std::memchr(buffer.data() + at + anchor.index, anchor.value, last - at + 1));
+                if (!found) {
+                    next = bufferOffset + last + 1;
+                    break;
+                }
+                at = static_cast<std::size_t>(found - buffer.data()) - anchor.index;
+                next = bufferOffset + at;
+            }
             if (Matches(pattern, buffer.data() + at)) {
                 FileHit hit;
                 hit.offset = next;
