@@ -142,10 +142,14 @@ TEST_F(SearchFilesTest, HitsAtEveryPlaceAroundABlockBoundary) {
     std::vector<std::uint64_t> offsets;
     for (const auto& hit : recorder.hits) {
         offsets.push_back(hit.offset);
-        const std::size_t from = hit.offset >= kContextBytes ? hit.offset - kContextBytes : 0;
-        EXPECT_EQ(hit.before, std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + hit.offset)) << hit.offset;
-        const std::size_t end = std::min(bytes.size(), hit.offset + 3 + kContextBytes);
-        EXPECT_EQ(hit.after, std::vector<std::uint8_t>(bytes.begin() + hit.offset + 3, bytes.begin() + end))
+        const auto at = static_cast<std::ptrdiff_t>(hit.offset);
+        const auto context = static_cast<std::ptrdiff_t>(kContextBytes);
+        const auto size = static_cast<std::ptrdiff_t>(bytes.size());
+        EXPECT_EQ(hit.before, std::vector<std::uint8_t>(bytes.begin() + std::max<std::ptrdiff_t>(at - context, 0),
+                                                        bytes.begin() + at))
+            << hit.offset;
+        EXPECT_EQ(hit.after, std::vector<std::uint8_t>(bytes.begin() + at + 3,
+                                                       bytes.begin() + std::min(size, at + 3 + context)))
             << hit.offset;
     }
     EXPECT_EQ(offsets, planted);
