@@ -32,13 +32,13 @@ public:
         if (kept_ >= run_.hitLimit_) return;
         ++kept_;
         std::lock_guard lock(run_.mutex_);
-        run_.pending_.findings.push_back(HitFound{file_, hit});
+        run_.pending_.findings.emplace_back(std::in_place_type<HitFound>, HitFound{file_, hit});
         run_.pending_.progress.hits = hits_;
     }
 
     void unreadable(const std::filesystem::path& source, std::string reason) override {
         std::lock_guard lock(run_.mutex_);
-        run_.pending_.findings.push_back(SourceUnreadable{source, std::move(reason)});
+        run_.pending_.findings.emplace_back(std::in_place_type<SourceUnreadable>, SourceUnreadable{source, std::move(reason)});
     }
 
     void searched(std::uint64_t bytes) override {

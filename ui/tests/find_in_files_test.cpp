@@ -29,19 +29,18 @@ struct BoxesSeen {
 
 using FindInFiles = FindTest;
 
+BOOL CALLBACK NoteEdit(HWND child, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (lstrcmpiW(name, L"Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
 // The first edit box among a control's descendants.
 HWND EditInside(HWND control) {
     HWND found = nullptr;
-    EnumChildWindows(
-        control,
-        [](HWND child, LPARAM result) {
-            wchar_t name[16] = {};
-            GetClassNameW(child, name, 16);
-            if (lstrcmpiW(name, L"Edit") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(result) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(control, NoteEdit, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
