@@ -42,7 +42,7 @@ TEST(FindResults, CellsOfHitsAndOfUnreadableSources) {
     FindResults results;
     results.start("8B ?5");
     SearchRun::Batch batch;
-    batch.newFiles = {"C:/data/a.dll", "C:/data/中文.bin"};
+    batch.newFiles = {"C:/data/a.dll", std::filesystem::path(u8"C:/data/中文.bin")};  // as UTF-8 on every system
     batch.findings = {
         HitFound{0, Hit(0x1A2B, {0x55, 0x8B, 0xEC}, {0x8B, 0x45}, {0x89, 0x45}, ".text", 0x2B2B)},
         HitFound{1, Hit(0, {}, {0x8B, 0x55}, {})},
