@@ -80,7 +80,7 @@ void FindResults::add(SearchRun::Batch batch) {
     for (std::filesystem::path& file : batch.newFiles) files_.push_back(std::move(file));
     for (Finding& finding : batch.findings) {
         if (auto* found = std::get_if<HitFound>(&finding)) {
-            const FileHit& hit = found->hit;
+            const HitFound& hit = *found;
             Row row{};
             row.file = static_cast<std::uint32_t>(found->file);
             row.readable = true;

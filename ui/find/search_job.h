@@ -30,14 +30,16 @@ std::optional<PatternRefusal> RefusalOf(std::string_view text);
 // that read as a signature.
 std::string ShownPattern(std::string_view text);
 
+// A hit as the search hands it over: everything it points to is valid only
+// during the call, so a search that finds millions costs no allocation each.
 struct FileHit {
     std::uint64_t offset = 0;
-    std::string section;               // empty outside a PE image's sections
+    std::string_view section;          // empty outside a PE image's sections
     std::optional<std::uint64_t> rva;  // only inside a PE image
     // The bytes matched, with up to kContextBytes on either side.
-    std::vector<std::uint8_t> before;
-    std::vector<std::uint8_t> match;
-    std::vector<std::uint8_t> after;
+    std::span<const std::uint8_t> before;
+    std::span<const std::uint8_t> match;
+    std::span<const std::uint8_t> after;
 };
 
 inline constexpr std::size_t kContextBytes = 8;

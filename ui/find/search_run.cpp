@@ -32,7 +32,7 @@ public:
         if (kept_ >= run_.hitLimit_) return;
         ++kept_;
         std::lock_guard lock(run_.mutex_);
-        run_.pending_.findings.emplace_back(std::in_place_type<HitFound>, HitFound{file_, hit});
+        run_.pending_.findings.emplace_back(std::in_place_type<HitFound>, HitFound::Of(file_, hit));
         run_.pending_.progress.hits = hits_;
     }
 

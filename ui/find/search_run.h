@@ -18,9 +18,20 @@
 
 namespace morvane::ui::find {
 
+// A hit kept for the window, with copies of what the search pointed to.
 struct HitFound {
     std::size_t file = 0;  // index into the files started, counted over the whole run
-    FileHit hit;
+    std::uint64_t offset = 0;
+    std::string section;
+    std::optional<std::uint64_t> rva;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> match;
+    std::vector<std::uint8_t> after;
+
+    static HitFound Of(std::size_t file, const FileHit& hit) {
+        return {file, hit.offset, std::string(hit.section), hit.rva, {hit.before.begin(), hit.before.end()},
+                {hit.match.begin(), hit.match.end()}, {hit.after.begin(), hit.after.end()}};
+    }
 };
 
 struct SourceUnreadable {

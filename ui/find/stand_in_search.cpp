@@ -150,7 +150,10 @@ std::vector<fs::path> ListFiles(std::span<const fs::path> sources, SearchSink& s
 void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& sink) {
     sink.fileStarted(file);
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
+    // Unbuffered: each block is read straight into place, in one call.
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(file, std::ios::binary);
     if (!in) {
         std::error_code error(errno ? errno : ENOENT, std::generic_category());
         std::error_code kind;
@@ -193,13 +196,12 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
             if (Matches(pattern, buffer.data() + at)) {
                 FileHit hit;
                 hit.offset = next;
+                const std::span<const std::uint8_t> held(buffer);
                 const std::size_t from = at >= kContextBytes ? at - kContextBytes : 0;
                 const std::size_t to = std::min(buffer.size(), at + length + kContextBytes);
-                hit.before.assign(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.begin() + static_cast<std::ptrdiff_t>(at));
-                hit.match.assign(buffer.begin() + static_cast<std::ptrdiff_t>(at),
-                                 buffer.begin() + static_cast<std::ptrdiff_t>(at + length));
-                hit.after.assign(buffer.begin() + static_cast<std::ptrdiff_t>(at + length),
-                                 buffer.begin() + static_cast<std::ptrdiff_t>(to));
+                hit.before = held.subspan(from, at - from);
+                hit.match = held.subspan(at, length);
+                hit.after = held.subspan(at + length, to - at - length);
                 sink.found(hit);
             }
             ++next;

@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "ui/tests/main_window_fixture.h"
+#include "ui/tests/shell_drop.h"
 
 namespace morvane::ui::testing {
-
-// Posts WM_DROPFILES as the shell does when files are dropped at a point of
-// the window's client area: a movable global block holding a DROPFILES header
-// and the wide paths, each ended by a zero, the list by another.
-void PostDroppedFiles(HWND window, const std::vector<std::filesystem::path>& paths, POINT client = {20, 20});
 
 // Runs work on a thread of its own while this thread goes on (and may be held
 // in a modal loop, such as a menu's or a dialog's, that the work must end).

@@ -14,16 +14,10 @@ std::string Cell(const FindResults& results, std::size_t row, Column column) {
     return results.cell(row, static_cast<std::size_t>(column));
 }
 
-FileHit Hit(std::uint64_t offset, std::vector<std::uint8_t> before, std::vector<std::uint8_t> match,
-            std::vector<std::uint8_t> after, std::string section = "", std::optional<std::uint64_t> rva = {}) {
-    FileHit hit;
-    hit.offset = offset;
-    hit.before = std::move(before);
-    hit.match = std::move(match);
-    hit.after = std::move(after);
-    hit.section = std::move(section);
-    hit.rva = rva;
-    return hit;
+HitFound Hit(std::size_t file, std::uint64_t offset, std::vector<std::uint8_t> before,
+             std::vector<std::uint8_t> match, std::vector<std::uint8_t> after, std::string section = "",
+             std::optional<std::uint64_t> rva = {}) {
+    return {file, offset, std::move(section), rva, std::move(before), std::move(match), std::move(after)};
 }
 
 SearchProgress Progress(std::uint64_t planned, std::uint64_t started, std::uint64_t hits, bool finished,
@@ -44,8 +38,8 @@ TEST(FindResults, CellsOfHitsAndOfUnreadableSources) {
     SearchRun::Batch batch;
     batch.newFiles = {"C:/data/a.dll", std::filesystem::path(u8"C:/data/中文.bin")};  // as UTF-8 on every system
     batch.findings = {
-        HitFound{0, Hit(0x1A2B, {0x55, 0x8B, 0xEC}, {0x8B, 0x45}, {0x89, 0x45}, ".text", 0x2B2B)},
-        HitFound{1, Hit(0, {}, {0x8B, 0x55}, {})},
+        Hit(0, 0x1A2B, {0x55, 0x8B, 0xEC}, {0x8B, 0x45}, {0x89, 0x45}, ".text", 0x2B2B),
+        Hit(1, 0, {}, {0x8B, 0x55}, {}),
         SourceUnreadable{"C:/data/locked.bin", "拒绝访问"},
     };
     batch.progress = Progress(3, 3, 2, true);
@@ -80,11 +74,11 @@ TEST(FindResults, HitsOfLaterBatchesKeepTheirFiles) {
     results.start("41");
     SearchRun::Batch first;
     first.newFiles = {"one"};
-    first.findings = {HitFound{0, Hit(1, {}, {0x41}, {})}};
+    first.findings = {Hit(0, 1, {}, {0x41}, {})};
     results.add(std::move(first));
     SearchRun::Batch second;
     second.newFiles = {"two"};
-    second.findings = {HitFound{0, Hit(2, {}, {0x41}, {})}, HitFound{1, Hit(3, {}, {0x41}, {})}};
+    second.findings = {Hit(0, 2, {}, {0x41}, {}), Hit(1, 3, {}, {0x41}, {})};
     results.add(std::move(second));
     ASSERT_EQ(results.rowCount(), 3u);
     EXPECT_EQ(Cell(results, 1, Column::File), "one");
@@ -116,7 +110,7 @@ TEST(FindResults, SummaryLineAtEveryStage) {
         results.start("8B ?5");
         SearchRun::Batch batch;
         batch.newFiles = {"f"};
-        for (int i = 0; i < c.keptHits; ++i) batch.findings.push_back(HitFound{0, Hit(i, {}, {0x8B}, {})});
+        for (int i = 0; i < c.keptHits; ++i) batch.findings.push_back(Hit(0, i, {}, {0x8B}, {}));
         for (int i = 0; i < c.unreadable; ++i) batch.findings.push_back(SourceUnreadable{"g", "x"});
         batch.progress = c.progress;
         results.add(std::move(batch));
@@ -130,7 +124,7 @@ TEST(FindResults, RefusalShowsItsLineAndNoRows) {
     results.start("41");
     SearchRun::Batch batch;
     batch.newFiles = {"f"};
-    batch.findings = {HitFound{0, Hit(0, {}, {0x41}, {})}};
+    batch.findings = {Hit(0, 0, {}, {0x41}, {})};
     results.add(std::move(batch));
     results.refuse("结果是空的，没有可查找的特征码");
     EXPECT_EQ(results.rowCount(), 0u);
@@ -138,7 +132,7 @@ TEST(FindResults, RefusalShowsItsLineAndNoRows) {
     EXPECT_FALSE(results.searching());
     // A batch of an earlier run that arrives late adds nothing.
     SearchRun::Batch late;
-    late.findings = {HitFound{0, Hit(0, {}, {0x41}, {})}};
+    late.findings = {Hit(0, 0, {}, {0x41}, {})};
     results.add(std::move(late));
     EXPECT_EQ(results.rowCount(), 0u);
 }
@@ -149,8 +143,8 @@ TEST(FindResults, CopiedRowsAreTabSeparatedLinesInRowOrder) {
     SearchRun::Batch batch;
     batch.newFiles = {"a\tb.bin"};  // a tab in a name must not make a column
     batch.findings = {
-        HitFound{0, Hit(0x10, {0x40}, {0x41}, {0x42}, ".data", 0x1010)},
-        HitFound{0, Hit(0x20, {}, {0x41}, {})},
+        Hit(0, 0x10, {0x40}, {0x41}, {0x42}, ".data", 0x1010),
+        Hit(0, 0x20, {}, {0x41}, {}),
         SourceUnreadable{"gone", "找不到该文件"},
     };
     results.add(std::move(batch));

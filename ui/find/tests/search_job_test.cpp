@@ -69,7 +69,10 @@ public:
         plannedBytes = bytes;
     }
     void fileStarted(const fs::path& file) override { current = file.filename().string(); started.push_back(current); }
-    void found(const FileHit& hit) override { hits.push_back({current, hit.offset, hit.before, hit.match, hit.after}); }
+    void found(const FileHit& hit) override {
+        hits.push_back({current, hit.offset, {hit.before.begin(), hit.before.end()}, {hit.match.begin(), hit.match.end()},
+                        {hit.after.begin(), hit.after.end()}});
+    }
     void unreadable(const fs::path& source, std::string reason) override {
         unreadables.push_back(source.filename().string() + ": " + reason);
     }

@@ -13,10 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+constexpr std::uint8_t kMatched[] = {0xAB};
+
 FileHit HitAt(std::uint64_t offset) {
     FileHit hit;
     hit.offset = offset;
-    hit.match = {0xAB};
+    hit.match = kMatched;
+    hit.section = ".text";
     return hit;
 }
 
@@ -55,10 +58,12 @@ TEST(SearchRun, HandsOverEverythingInOrder) {
     EXPECT_EQ(all.newFiles, (std::vector<fs::path>{"a", "dir/b", "dir/c"}));
     ASSERT_EQ(all.findings.size(), 4u);
     EXPECT_EQ(std::get<HitFound>(all.findings[0]).file, 0u);
-    EXPECT_EQ(std::get<HitFound>(all.findings[0]).hit.offset, 1u);
+    EXPECT_EQ(std::get<HitFound>(all.findings[0]).offset, 1u);
+    EXPECT_EQ(std::get<HitFound>(all.findings[0]).match, std::vector<std::uint8_t>{0xAB});
+    EXPECT_EQ(std::get<HitFound>(all.findings[0]).section, ".text");
     EXPECT_EQ(std::get<SourceUnreadable>(all.findings[1]).source, "dir/b");
     EXPECT_EQ(std::get<HitFound>(all.findings[2]).file, 2u);
-    EXPECT_EQ(std::get<HitFound>(all.findings[3]).hit.offset, 3u);
+    EXPECT_EQ(std::get<HitFound>(all.findings[3]).offset, 3u);
     EXPECT_TRUE(all.progress.planned);
     EXPECT_EQ(all.progress.filesPlanned, 3u);
     EXPECT_EQ(all.progress.bytesPlanned, 30u);
@@ -111,7 +116,7 @@ TEST(SearchRun, HitsPastTheLimitAreCountedNotKept) {
     });
     const SearchRun::Batch all = TakeAll(run);
     ASSERT_EQ(all.findings.size(), 11u);
-    EXPECT_EQ(std::get<HitFound>(all.findings[9]).hit.offset, 9u);
+    EXPECT_EQ(std::get<HitFound>(all.findings[9]).offset, 9u);
     EXPECT_TRUE(std::holds_alternative<SourceUnreadable>(all.findings[10]));
     EXPECT_EQ(all.progress.hits, 1000u);
 }
