@@ -1,14 +1,16 @@
 // A plain search behind search_job.h, kept only until the project's search
-// library (its pattern reader, matcher, file sources and PE annotation) takes
-// its place; then this file goes and search_job.h calls the library. It reads
-// signatures in the forms the command line accepts, compares byte by byte and
-// names no sections.
+// library (its pattern reader, matcher and file sources) takes its place; then
+// this file goes and search_job.h calls the library. It reads signatures in the
+// forms the command line accepts, looks for one byte of the pattern with
+// memchr and compares the rest, and places hits in PE images with the
+// project's section map.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
+#include "pe/section_map.h"
 #include "ui/find/search_job.h"
 
 namespace morvane::ui::find {
@@ -147,6 +149,24 @@ std::vector<fs::path> ListFiles(std::span<const fs::path> sources, SearchSink& s
     return files;
 }
 
+// The section map of a PE image, from its first bytes; none for other files.
+std::optional<pe::SectionMap> MapOf(std::ifstream& in, std::optional<std::uint64_t> size) {
+    std::vector<std::uint8_t> start;
+    std::uint64_t wanted = 4096;
+    for (;;) {
+        start.resize(static_cast<std::size_t>(wanted));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+        start.resize(static_cast<std::size_t>(in.gcount()));
+        in.clear();
+        const std::uint64_t needed = pe::HeaderBytesNeeded(start);
+        if (needed <= start.size() || start.size() < wanted) break;  // decided, or the file ends first
+        wanted = needed;
+    }
+    in.seekg(0);
+    return pe::ReadSectionMap(start, size);
+}
+
 void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& sink) {
     sink.fileStarted(file);
     errno = 0;
@@ -161,6 +181,10 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
         sink.unreadable(file, ReasonFor(error));
         return;
     }
+    std::error_code sizeError;
+    const std::uintmax_t fileSize = fs::file_size(file, sizeError);
+    const std::optional<pe::SectionMap> map =
+        MapOf(in, sizeError ? std::nullopt : std::optional<std::uint64_t>(fileSize));
     const std::size_t length = pattern.value.size();
     const Anchor anchor = AnchorOf(pattern);
     // The buffer keeps what the next hits still need: the context before the
@@ -196,6 +220,10 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
             if (Matches(pattern, buffer.data() + at)) {
                 FileHit hit;
                 hit.offset = next;
+                if (const auto place = map ? map->AtFileOffset(next) : std::nullopt) {
+                    if (place->section) hit.section = place->section->name;
+                    hit.rva = place->rva;
+                }
                 const std::span<const std::uint8_t> held(buffer);
                 const std::size_t from = at >= kContextBytes ? at - kContextBytes : 0;
                 const std::size_t to = std::min(buffer.size(), at + length + kContextBytes);

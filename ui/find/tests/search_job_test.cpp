@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pe/tests/pe_fixtures.h"
 #include "ui/find/search_job.h"
 
 namespace morvane::ui::find {
@@ -72,6 +73,7 @@ public:
     void found(const FileHit& hit) override {
         hits.push_back({current, hit.offset, {hit.before.begin(), hit.before.end()}, {hit.match.begin(), hit.match.end()},
                         {hit.after.begin(), hit.after.end()}});
+        places.push_back({std::string(hit.section), hit.rva});
     }
     void unreadable(const fs::path& source, std::string reason) override {
         unreadables.push_back(source.filename().string() + ": " + reason);
@@ -83,6 +85,11 @@ public:
     std::string current;
     std::vector<std::string> started;
     std::vector<Hit> hits;
+    struct Place {
+        std::string section;
+        std::optional<std::uint64_t> rva;
+    };
+    std::vector<Place> places;
     std::vector<std::string> unreadables;
     bool stopAfterFirstHit = false;
 };
@@ -173,6 +180,58 @@ TEST_F(SearchFilesTest, FoldersFileByFileInNameOrderAndUnreadableSourcesSayWhy) 
     ASSERT_EQ(recorder.unreadables.size(), 1u);
     EXPECT_EQ(recorder.unreadables[0].rfind("missing.bin: ", 0), 0u) << recorder.unreadables[0];
     EXPECT_EQ(recorder.plannedFiles, 5u);
+}
+
+std::string HexOf(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : text) {
+        hex += kDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return hex;
+}
+
+// Texts in an image's sections are placed where the linker put their symbols;
+// a file that only looks like an image is searched as plain bytes.
+TEST_F(SearchFilesTest, HitsInPeImagesNameTheirSectionAndRva) {
+    struct Marker {
+        const char* symbol;
+        const char* text;
+        const char* section;
+    };
+    const Marker markers[] = {
+        {"read_only_marker", "section map: read-only data", ".rdata"},
+        {"writable_marker", "section map: writable data", ".data"},
+        {"small_marker", "section map: own section", ".small"},
+    };
+    for (const pe::testing::Fixture& fixture : {pe::testing::Pe32Fixture(), pe::testing::Pe64Fixture()}) {
+        SCOPED_TRACE(fixture.name);
+        const fs::path image = write("image.dll", std::vector<std::uint8_t>(fixture.image.begin(), fixture.image.end()));
+        for (const Marker& marker : markers) {
+            Recorder recorder;
+            const fs::path sources[] = {image};
+            SearchFiles(HexOf(marker.text), sources, recorder);
+            ASSERT_EQ(recorder.hits.size(), 1u) << marker.text;
+            EXPECT_EQ(recorder.hits[0].offset, fixture.Find(marker.text)) << marker.text;
+            EXPECT_EQ(recorder.places[0].section, marker.section) << marker.text;
+            EXPECT_EQ(recorder.places[0].rva, fixture.Symbol(marker.symbol) - fixture.linkedBase) << marker.text;
+        }
+        // "MZ" at the start, in the headers: an RVA but no section.
+        Recorder headers;
+        const fs::path sources[] = {image};
+        SearchFiles("4D 5A", sources, headers);
+        ASSERT_FALSE(headers.hits.empty());
+        EXPECT_EQ(headers.places[0].section, "");
+        EXPECT_EQ(headers.places[0].rva, 0u);
+    }
+    const fs::path lookalike = write("lookalike.bin", {'M', 'Z', 0x41, 0x42});
+    Recorder plain;
+    const fs::path sources[] = {lookalike};
+    SearchFiles("41 42", sources, plain);
+    ASSERT_EQ(plain.places.size(), 1u);
+    EXPECT_EQ(plain.places[0].section, "");
+    EXPECT_FALSE(plain.places[0].rva.has_value());
 }
 
 TEST_F(SearchFilesTest, AStoppingSinkEndsTheSearch) {
