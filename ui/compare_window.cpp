@@ -56,7 +56,8 @@ constexpr ControlRow kControls[] = {
 
 constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromCompare}};
 
-constexpr WindowTable kCompareWindow{"对比特征码", 380, 259, kControls, OnCreated, OnFilesDroppedOnCompare, kSystemMenu};
+constexpr WindowTable kCompareWindow{"对比特征码", 380, 259, kControls, OnCreated, OnFilesDroppedOnCompare,
+                                     kSystemMenu};
 
 }  // namespace
 

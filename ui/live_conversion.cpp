@@ -63,6 +63,8 @@ bool HexResultModeSelected(Window& window) {
     });
 }
 
-void OnPairOptionTick(Window& window) { window["选择框_结果22分开"].setDisabled(HexResultModeSelected(window) ? 0 : 1); }
+void OnPairOptionTick(Window& window) {
+    window["选择框_结果22分开"].setDisabled(HexResultModeSelected(window) ? 0 : 1);
+}
 
 }  // namespace morvane::ui

@@ -75,7 +75,8 @@ void OnCreated(Window& window) {
 
 constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromMain}};
 
-constexpr WindowTable kMainWindow{"Morvane  by Ziltro", 516, 232, kControls, OnCreated, OnFilesDroppedOnMain, kSystemMenu};
+constexpr WindowTable kMainWindow{"Morvane  by Ziltro", 516, 232, kControls, OnCreated, OnFilesDroppedOnMain,
+                                  kSystemMenu};
 
 }  // namespace
 
