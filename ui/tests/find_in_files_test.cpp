@@ -196,14 +196,30 @@ TEST_F(FindInFiles, FoldersAreSearchedFileByFileAndUnreadableFilesSayWhy) {
 }
 
 // Alt+Space opens the system menu, Up reaches its last item, Enter chooses it;
-// in the Open dialog the folder is typed first, then two of its files.
+// in the Open dialog the folder is typed first, then two of its files. The
+// main window searches its source box or, in a mode that makes hex, its result.
 TEST_F(FindInFiles, SystemMenuItemAsksForFilesWithTheOpenDialogInBothWindows) {
     const fs::path first = write("one.bin", std::string("\x8B\x45", 2));
     const fs::path second = write("two.bin", std::string("\x00\x8B\x45", 3));
-    source().setText("8B45");
-    compareBox("编辑框_特征码1").setText("8B 45");
-    for (Window* target : {window, compare}) {
-        SCOPED_TRACE(target == window ? "main window" : "comparison window");
+    struct Case {
+        Window* target;
+        const char* radio;   // main window: the mode, none when empty
+        const char* source;  // 编辑框1, or 编辑框_特征码1
+    };
+    // "\x8B\x45" is a Chinese character, no signature: only its hex in the
+    // result box can be searched.
+    const Case table[] = {{window, "", "8B45"}, {window, "单选框_文本到Ascii", "\x8B\x45"}, {compare, "", "8B 45"}};
+    for (const Case& c : table) {
+        Window* target = c.target;
+        SCOPED_TRACE(target == window ? std::string("main window ") + c.radio : "comparison window");
+        for (std::string_view radio : kModeRadios) at(radio).setChecked(0);
+        result().setText("");
+        if (target == window) {
+            source().setText(c.source);
+            if (*c.radio) Click(c.radio);
+        } else {
+            compareBox("编辑框_特征码1").setText(c.source);
+        }
         // The item stands last, below a separator, in the window's own system menu.
         HMENU menu = GetSystemMenu(target->hwnd(), FALSE);
         const int items = GetMenuItemCount(menu);
