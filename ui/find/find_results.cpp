@@ -149,14 +149,12 @@ std::string FindResults::cell(std::size_t index, std::size_t column) const {
 std::string FindResults::summary() const {
     if (!started_) return refusal_;
     const std::string hits = std::to_string(progress_.hits);
+    const std::string files = std::to_string(progress_.filesSearched);
     if (!progress_.finished || progress_.stopped) {
-        std::string line = progress_.finished ? "已取消。" + pattern_ : "正在查找 " + pattern_;
-        if (!progress_.planned) return line + "…";
-        line += "：已查 " + std::to_string(progress_.filesStarted) + "/" + std::to_string(progress_.filesPlanned) +
-                " 个文件，找到 " + hits + " 处";
-        return line;
+        return (progress_.finished ? "已取消。" + pattern_ : "正在查找 " + pattern_) + "：已查 " + files +
+               " 个文件，找到 " + hits + " 处";
     }
-    std::string line = pattern_ + "：在 " + std::to_string(progress_.filesPlanned) + " 个文件中找到 " + hits + " 处";
+    std::string line = pattern_ + "：在 " + files + " 个文件中找到 " + hits + " 处";
     if (progress_.hits == 1) line += "，唯一";
     if (unreadable_ != 0) line += "，" + std::to_string(unreadable_) + " 个无法读取";
     const std::uint64_t hitRows = rows_.size() - unreadable_;

@@ -48,15 +48,15 @@ inline constexpr std::size_t kContextBytes = 8;
 class SearchSink {
 public:
     virtual ~SearchSink() = default;
-    // Once, after the folders have been listed: what lies ahead.
-    virtual void planned(std::uint64_t files, std::uint64_t bytes) = 0;
-    // A file is opened; the hits that follow lie in it.
+    // A file is being searched (it could be opened); the hits that follow lie
+    // in it. Called before its first hit, at the latest when it is done.
     virtual void fileStarted(const std::filesystem::path& file) = 0;
     virtual void found(const FileHit& hit) = 0;
     // A file or folder that could not be read (or not to its end), and why.
     virtual void unreadable(const std::filesystem::path& source, std::string reason) = 0;
-    // So many more bytes have been searched.
-    virtual void searched(std::uint64_t bytes) = 0;
+    // Bytes searched so far of all files, and the total of their sizes (0
+    // while not known).
+    virtual void progress(std::uint64_t done, std::uint64_t total) = 0;
     // Asked between blocks; true ends the search soon.
     virtual bool stopping() const = 0;
 };

@@ -12,19 +12,11 @@ class SearchRun::Sink final : public SearchSink {
 public:
     explicit Sink(SearchRun& run) : run_(run) {}
 
-    void planned(std::uint64_t files, std::uint64_t bytes) override {
-        std::lock_guard lock(run_.mutex_);
-        SearchProgress& progress = run_.pending_.progress;
-        progress.planned = true;
-        progress.filesPlanned = files;
-        progress.bytesPlanned = bytes;
-    }
-
     void fileStarted(const std::filesystem::path& file) override {
         publishHits();
         std::lock_guard lock(run_.mutex_);
         run_.pending_.newFiles.push_back(file);
-        file_ = run_.pending_.progress.filesStarted++;
+        file_ = run_.pending_.progress.filesSearched++;
     }
 
     void found(const FileHit& hit) override {
@@ -41,9 +33,10 @@ public:
         run_.pending_.findings.emplace_back(std::in_place_type<SourceUnreadable>, SourceUnreadable{source, std::move(reason)});
     }
 
-    void searched(std::uint64_t bytes) override {
+    void progress(std::uint64_t done, std::uint64_t total) override {
         std::lock_guard lock(run_.mutex_);
-        run_.pending_.progress.bytesSearched += bytes;
+        run_.pending_.progress.bytesSearched = done;
+        run_.pending_.progress.bytesPlanned = total;
         run_.pending_.progress.hits = hits_;
     }
 

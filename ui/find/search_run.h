@@ -42,11 +42,9 @@ struct SourceUnreadable {
 using Finding = std::variant<HitFound, SourceUnreadable>;
 
 struct SearchProgress {
-    bool planned = false;  // the folders have been listed
-    std::uint64_t filesPlanned = 0;
-    std::uint64_t bytesPlanned = 0;
-    std::uint64_t filesStarted = 0;
+    std::uint64_t filesSearched = 0;  // started, wholly searched or not
     std::uint64_t bytesSearched = 0;
+    std::uint64_t bytesPlanned = 0;  // 0 while not known
     std::uint64_t hits = 0;  // all of them, also those past the limit
     bool finished = false;   // the search has ended, stopped or not
     bool stopped = false;    // it ended because it was asked to

@@ -167,8 +167,13 @@ std::optional<pe::SectionMap> MapOf(std::ifstream& in, std::optional<std::uint64
     return pe::ReadSectionMap(start, size);
 }
 
-void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& sink) {
-    sink.fileStarted(file);
+// Progress over all files: bytes done of the sizes they had when listed.
+struct Tally {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+};
+
+void SearchFile(const MaskedPattern& pattern, const fs::path& file, Tally& tally, SearchSink& sink) {
     errno = 0;
     // Unbuffered: each block is read straight into place, in one call.
     std::ifstream in;
@@ -181,6 +186,7 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
         sink.unreadable(file, ReasonFor(error));
         return;
     }
+    sink.fileStarted(file);
     std::error_code sizeError;
     const std::uintmax_t fileSize = fs::file_size(file, sizeError);
     const std::optional<pe::SectionMap> map =
@@ -238,7 +244,8 @@ void SearchFile(const MaskedPattern& pattern, const fs::path& file, SearchSink& 
         const std::size_t keepFrom = nextInBuffer - std::min(kContextBytes, nextInBuffer);
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(keepFrom));
         bufferOffset += keepFrom;
-        sink.searched(got);
+        tally.done += got;
+        sink.progress(tally.done, std::max(tally.done, tally.total));
     }
 }
 
@@ -263,16 +270,15 @@ void SearchFiles(std::string_view text, std::span<const fs::path> sources, Searc
     const Reading reading = Read(text);
     if (reading.refusal) return;
     const std::vector<fs::path> files = ListFiles(sources, sink);
-    std::uint64_t bytes = 0;
+    Tally tally;
     for (const fs::path& file : files) {
         std::error_code error;
         const std::uintmax_t size = fs::file_size(file, error);
-        if (!error) bytes += size;
+        if (!error) tally.total += size;
     }
-    sink.planned(files.size(), bytes);
     for (const fs::path& file : files) {
         if (sink.stopping()) return;
-        SearchFile(reading.pattern, file, sink);
+        SearchFile(reading.pattern, file, tally, sink);
     }
 }
 

@@ -192,7 +192,7 @@ TEST_F(FindInFiles, FoldersAreSearchedFileByFileAndUnreadableFilesSayWhy) {
         EXPECT_EQ(shown[row].rfind(prefix, 0), 0u) << shown[row];
         EXPECT_GT(shown[row].size(), prefix.size()) << "no reason given";
     }
-    EXPECT_EQ(summary(), L"41 42：在 4 个文件中找到 2 处，2 个无法读取");
+    EXPECT_EQ(summary(), L"41 42：在 2 个文件中找到 2 处，2 个无法读取");
 }
 
 // Alt+Space opens the system menu, Up reaches its last item, Enter chooses it;

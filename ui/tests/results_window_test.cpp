@@ -126,7 +126,7 @@ TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
     PressKeys({VK_ESCAPE});
     ASSERT_TRUE(PumpUntil([] { return !SearchRunning(); }, 5000));
     ProcessPendingEvents();
-    EXPECT_EQ(summary(), L"已取消。41 42：已查 1/1 个文件，找到 1 处");
+    EXPECT_EQ(summary(), L"已取消。41 42：已查 1 个文件，找到 1 处");
     EXPECT_EQ(rows(), std::vector<std::wstring>{huge.wstring() + L"|0x0|||[41 42] 00 00 00 00 00 00 00 00"});
     EXPECT_FALSE((*results())["进度条_查找"].visible());
     // With nothing left to end, Esc closes the window.

@@ -20,12 +20,9 @@ HitFound Hit(std::size_t file, std::uint64_t offset, std::vector<std::uint8_t> b
     return {file, offset, std::move(section), rva, std::move(before), std::move(match), std::move(after)};
 }
 
-SearchProgress Progress(std::uint64_t planned, std::uint64_t started, std::uint64_t hits, bool finished,
-                        bool stopped = false) {
+SearchProgress Progress(std::uint64_t searched, std::uint64_t hits, bool finished, bool stopped = false) {
     SearchProgress progress;
-    progress.planned = true;
-    progress.filesPlanned = planned;
-    progress.filesStarted = started;
+    progress.filesSearched = searched;
     progress.hits = hits;
     progress.finished = finished;
     progress.stopped = stopped;
@@ -42,7 +39,7 @@ TEST(FindResults, CellsOfHitsAndOfUnreadableSources) {
         Hit(1, 0, {}, {0x8B, 0x55}, {}),
         SourceUnreadable{"C:/data/locked.bin", "拒绝访问"},
     };
-    batch.progress = Progress(3, 3, 2, true);
+    batch.progress = Progress(2, 2, true);
     results.add(std::move(batch));
 
     ASSERT_EQ(results.rowCount(), 3u);
@@ -94,16 +91,15 @@ TEST(FindResults, SummaryLineAtEveryStage) {
         int keptHits;
         const char* line;
     };
-    SearchProgress unplanned;
     const Case table[] = {
-        {"folders still being listed", unplanned, 0, 0, "正在查找 8B ?5…"},
-        {"half way", Progress(4, 2, 3, false), 0, 3, "正在查找 8B ?5：已查 2/4 个文件，找到 3 处"},
-        {"nothing found", Progress(2, 2, 0, true), 0, 0, "8B ?5：在 2 个文件中找到 0 处"},
-        {"exactly one", Progress(2, 2, 1, true), 0, 1, "8B ?5：在 2 个文件中找到 1 处，唯一"},
-        {"several", Progress(1, 1, 2, true), 0, 2, "8B ?5：在 1 个文件中找到 2 处"},
-        {"one unreadable", Progress(3, 3, 1, true), 1, 1, "8B ?5：在 3 个文件中找到 1 处，唯一，1 个无法读取"},
-        {"more hits than rows", Progress(1, 1, 500, true), 0, 2, "8B ?5：在 1 个文件中找到 500 处，列出前 2 处"},
-        {"stopped", Progress(4, 2, 1, true, true), 0, 1, "已取消。8B ?5：已查 2/4 个文件，找到 1 处"},
+        {"nothing yet", Progress(0, 0, false), 0, 0, "正在查找 8B ?5：已查 0 个文件，找到 0 处"},
+        {"half way", Progress(2, 3, false), 0, 3, "正在查找 8B ?5：已查 2 个文件，找到 3 处"},
+        {"nothing found", Progress(2, 0, true), 0, 0, "8B ?5：在 2 个文件中找到 0 处"},
+        {"exactly one", Progress(2, 1, true), 0, 1, "8B ?5：在 2 个文件中找到 1 处，唯一"},
+        {"several", Progress(1, 2, true), 0, 2, "8B ?5：在 1 个文件中找到 2 处"},
+        {"one unreadable", Progress(2, 1, true), 1, 1, "8B ?5：在 2 个文件中找到 1 处，唯一，1 个无法读取"},
+        {"more hits than rows", Progress(1, 500, true), 0, 2, "8B ?5：在 1 个文件中找到 500 处，列出前 2 处"},
+        {"stopped", Progress(2, 1, true, true), 0, 1, "已取消。8B ?5：已查 2 个文件，找到 1 处"},
     };
     for (const Case& c : table) {
         FindResults results;

@@ -65,10 +65,6 @@ public:
         std::vector<std::uint8_t> before, match, after;
         bool operator==(const Hit&) const = default;
     };
-    void planned(std::uint64_t files, std::uint64_t bytes) override {
-        plannedFiles = files;
-        plannedBytes = bytes;
-    }
     void fileStarted(const fs::path& file) override { current = file.filename().string(); started.push_back(current); }
     void found(const FileHit& hit) override {
         hits.push_back({current, hit.offset, {hit.before.begin(), hit.before.end()}, {hit.match.begin(), hit.match.end()},
@@ -78,10 +74,14 @@ public:
     void unreadable(const fs::path& source, std::string reason) override {
         unreadables.push_back(source.filename().string() + ": " + reason);
     }
-    void searched(std::uint64_t bytes) override { searchedBytes += bytes; }
+    void progress(std::uint64_t done, std::uint64_t total) override {
+        EXPECT_GE(done, searchedBytes);
+        searchedBytes = done;
+        totalBytes = total;
+    }
     bool stopping() const override { return stopAfterFirstHit && !hits.empty(); }
 
-    std::uint64_t plannedFiles = 0, plannedBytes = 0, searchedBytes = 0;
+    std::uint64_t searchedBytes = 0, totalBytes = 0;
     std::string current;
     std::vector<std::string> started;
     std::vector<Hit> hits;
@@ -124,9 +124,8 @@ TEST_F(SearchFilesTest, OverlappingHitsWithTheirContextUpToTheFileEnds) {
                                  {"a.bin", 1, {0x01}, {0xAA, 0xAA}, {0xAA, 0x02}},
                                  {"a.bin", 2, {0x01, 0xAA}, {0xAA, 0xAA}, {0x02}},
                              }));
-    EXPECT_EQ(recorder.plannedFiles, 1u);
-    EXPECT_EQ(recorder.plannedBytes, 5u);
     EXPECT_EQ(recorder.searchedBytes, 5u);
+    EXPECT_EQ(recorder.totalBytes, 5u);
 }
 
 // Files are read in blocks of 1 MiB: hits on either side of a block's end,
@@ -173,13 +172,14 @@ TEST_F(SearchFilesTest, FoldersFileByFileInNameOrderAndUnreadableSourcesSayWhy) 
     Recorder recorder;
     const fs::path sources[] = {folder / "dir", folder / "missing.bin", loose};
     SearchFiles("41", sources, recorder);
-    EXPECT_EQ(recorder.started, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "missing.bin", "loose.bin"}));
+    EXPECT_EQ(recorder.started, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "loose.bin"}));
     std::vector<std::string> hitFiles;
     for (const auto& hit : recorder.hits) hitFiles.push_back(hit.file + "@" + std::to_string(hit.offset));
     EXPECT_EQ(hitFiles, (std::vector<std::string>{"a.bin@1", "b.bin@0", "c.bin@0", "c.bin@1", "loose.bin@0"}));
     ASSERT_EQ(recorder.unreadables.size(), 1u);
     EXPECT_EQ(recorder.unreadables[0].rfind("missing.bin: ", 0), 0u) << recorder.unreadables[0];
-    EXPECT_EQ(recorder.plannedFiles, 5u);
+    EXPECT_EQ(recorder.searchedBytes, 6u);
+    EXPECT_EQ(recorder.totalBytes, 6u);
 }
 
 std::string HexOf(std::string_view text) {

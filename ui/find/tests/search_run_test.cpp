@@ -42,17 +42,16 @@ TEST(SearchRun, HandsOverEverythingInOrder) {
     SearchRun run("AB", {"a", "dir"}, 100, [](std::string_view pattern, std::span<const fs::path> sources, SearchSink& sink) {
         EXPECT_EQ(pattern, "AB");
         ASSERT_EQ(sources.size(), 2u);
-        sink.planned(3, 30);
         sink.fileStarted("a");
         sink.found(HitAt(1));
-        sink.searched(10);
+        sink.progress(10, 30);
         std::this_thread::sleep_for(20ms);  // the window takes a batch meanwhile
         sink.fileStarted("dir/b");
         sink.unreadable("dir/b", "gone");
         sink.fileStarted("dir/c");
         sink.found(HitAt(2));
         sink.found(HitAt(3));
-        sink.searched(20);
+        sink.progress(30, 30);
     });
     const SearchRun::Batch all = TakeAll(run);
     EXPECT_EQ(all.newFiles, (std::vector<fs::path>{"a", "dir/b", "dir/c"}));
@@ -64,10 +63,8 @@ TEST(SearchRun, HandsOverEverythingInOrder) {
     EXPECT_EQ(std::get<SourceUnreadable>(all.findings[1]).source, "dir/b");
     EXPECT_EQ(std::get<HitFound>(all.findings[2]).file, 2u);
     EXPECT_EQ(std::get<HitFound>(all.findings[3]).offset, 3u);
-    EXPECT_TRUE(all.progress.planned);
-    EXPECT_EQ(all.progress.filesPlanned, 3u);
     EXPECT_EQ(all.progress.bytesPlanned, 30u);
-    EXPECT_EQ(all.progress.filesStarted, 3u);
+    EXPECT_EQ(all.progress.filesSearched, 3u);
     EXPECT_EQ(all.progress.bytesSearched, 30u);
     EXPECT_EQ(all.progress.hits, 3u);
     EXPECT_FALSE(all.progress.stopped);
@@ -75,10 +72,9 @@ TEST(SearchRun, HandsOverEverythingInOrder) {
 
 // A job that searches until it is told to stop, as a search of a huge file does.
 void SearchUntilStopped(std::string_view, std::span<const fs::path>, SearchSink& sink) {
-    sink.planned(1, 1);
     sink.fileStarted("huge");
-    while (!sink.stopping()) {
-        sink.searched(1);
+    for (std::uint64_t done = 1; !sink.stopping(); ++done) {
+        sink.progress(done, 0);
         std::this_thread::sleep_for(1ms);
     }
 }
@@ -108,11 +104,10 @@ TEST(SearchRun, DestroyingARunStopsItAndWaitsForItsThread) {
 
 TEST(SearchRun, HitsPastTheLimitAreCountedNotKept) {
     SearchRun run("AB", {"f"}, 10, [](std::string_view, std::span<const fs::path>, SearchSink& sink) {
-        sink.planned(1, 1000);
         sink.fileStarted("f");
         for (std::uint64_t i = 0; i < 1000; ++i) sink.found(HitAt(i));
         sink.unreadable("f", "cut short");  // reasons are always kept
-        sink.searched(1000);
+        sink.progress(1000, 1000);
     });
     const SearchRun::Batch all = TakeAll(run);
     ASSERT_EQ(all.findings.size(), 11u);
