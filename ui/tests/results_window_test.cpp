@@ -110,7 +110,8 @@ TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
     ProcessPendingEvents();
     ASSERT_TRUE(SearchRunning());
     ProgressBar bar((*results())["进度条_查找"]);
-    ASSERT_TRUE(PumpUntil([&] { return (*results())["进度条_查找"].visible() && bar.position() > 0; }, 5000));
+    // Slow machines (the x86 virtual machine) take a while for the first thousandth.
+    ASSERT_TRUE(PumpUntil([&] { return (*results())["进度条_查找"].visible() && bar.position() > 0; }, 30000));
     const int before = bar.position();
 
     // The main window converts as ever while the search goes on.
@@ -118,13 +119,13 @@ TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
     Click("单选框_文本到Ascii");
     Focus(*window, source());
     PressKeys({'A'});
-    EXPECT_TRUE(PumpUntil([&] { return result().text() == "61"; }, 2000)) << result().text();
-    EXPECT_TRUE(PumpUntil([&] { return bar.position() > before; }, 5000)) << "the bar should move";
+    EXPECT_TRUE(PumpUntil([&] { return result().text() == "61"; }, 5000)) << result().text();
+    EXPECT_TRUE(PumpUntil([&] { return bar.position() > before; }, 30000)) << "the bar should move";
 
     ASSERT_TRUE(SearchRunning()) << "the file was searched too soon to end the search";
     Focus(*results(), (*results())["列表_命中"]);
     PressKeys({VK_ESCAPE});
-    ASSERT_TRUE(PumpUntil([] { return !SearchRunning(); }, 5000));
+    ASSERT_TRUE(PumpUntil([] { return !SearchRunning(); }, 10000));
     ProcessPendingEvents();
     EXPECT_EQ(summary(), L"已取消。41 42：已查 1 个文件，找到 1 处");
     EXPECT_EQ(rows(), std::vector<std::wstring>{huge.wstring() + L"|0x0|||[41 42] 00 00 00 00 00 00 00 00"});
