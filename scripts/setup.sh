@@ -9,6 +9,7 @@ packages=(
   wine64 xvfb xauth x11-utils xdotool fonts-wqy-microhei imagemagick
   qemu-user-static xxd python3 time
   debootstrap qemu-system-x86 e2fsprogs
+  zip unzip help2man man-db binutils binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
 
 missing=()
