@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/find/find_results.h"
 #include "ui/find/search_job.h"
@@ -28,6 +29,9 @@ constexpr ULONGLONG kProgressAfterMs = 300;
 struct Session {
     find::FindResults results;
     std::unique_ptr<find::SearchRun> run;
+    // Searches told to stop that may still be reading their last block: the
+    // window never waits for them, and lets go of each once it has ended.
+    std::vector<std::unique_ptr<find::SearchRun>> stopping;
     ULONGLONG startedAt = 0;
     std::string shownSummary;  // what the summary label holds, so that it is only rewritten on a change
 };
@@ -105,10 +109,22 @@ void OnEscape(Window& window) {
 
 void OnCreated(Window& window) { ListView(window["列表_命中"]).setRowSource(&TheSession().results); }
 
+// Ends the search the window shows without waiting for it, keeping nothing
+// of it; and lets go of those ended before.
+void EndSearch(Window& window) {
+    Session& session = TheSession();
+    std::erase_if(session.stopping, [](const auto& run) { return run->finished(); });
+    if (session.run) {
+        session.run->stop();
+        session.stopping.push_back(std::move(session.run));
+    }
+    window["时钟_查找"].setPeriod(0);
+}
+
 // Closing ends the search; what it found goes with the window.
 void OnClosed(Window& window) {
     Session& session = TheSession();
-    session.run.reset();
+    EndSearch(window);
     ListView(window["列表_命中"]).setRowSource(nullptr);
     session.results.refuse("");
     session.shownSummary.clear();
@@ -149,12 +165,6 @@ std::string RefusalLine(std::string_view boxCaption, const Text& text) {
     if (!refusal) return {};
     if (refusal->column == 0) return box + "中没有可查找的特征码（" + refusal->what + "）";
     return box + "中没有可查找的特征码（第 " + std::to_string(refusal->column) + " 列：" + refusal->what + "）";
-}
-
-// Ends the search the window shows, keeping nothing of it.
-void EndSearch(Window& window) {
-    TheSession().run.reset();
-    window["时钟_查找"].setPeriod(0);
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ SearchRun::~SearchRun() {
 
 void SearchRun::stop() { stopRequested_.store(true, std::memory_order_relaxed); }
 
+bool SearchRun::finished() {
+    std::lock_guard lock(mutex_);
+    return pending_.progress.finished;
+}
+
 SearchRun::Batch SearchRun::take() {
     std::lock_guard lock(mutex_);
     Batch taken;

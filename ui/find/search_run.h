@@ -66,6 +66,8 @@ public:
 
     // Asks the search to end; it does between two blocks of a file.
     void stop();
+    // True once the search has ended, stopped or not.
+    bool finished();
 
     struct Batch {
         std::vector<std::filesystem::path> newFiles;  // started since the last take, in order

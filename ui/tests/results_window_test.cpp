@@ -91,12 +91,11 @@ TEST_F(ResultsWindow, CopiesSelectedRowsByKeysAndByItsMenu) {
     EXPECT_EQ(ClipboardText(results()->hwnd()), Units(lines[1]));
 }
 
-// A sparse file of 64 GiB takes any search some seconds: long enough to type
-// in the main window meanwhile and to end the search with Esc.
-TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
+// A sparse file of 64 GiB, "AB" at its start: it takes any search some seconds.
+fs::path MakeHugeFile(const fs::path& folder) {
     const fs::path huge = folder / "huge.bin";
     HANDLE file = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(file, "AB", 2, &written, nullptr);
     LARGE_INTEGER end{};
@@ -104,6 +103,12 @@ TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
     SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
     CloseHandle(file);
+    return huge;
+}
+
+// Long enough to type in the main window meanwhile and to end the search with Esc.
+TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
+    const fs::path huge = MakeHugeFile(folder);
     source().setText("4142");
 
     PostDroppedFiles(window->hwnd(), {huge});
@@ -133,6 +138,24 @@ TEST_F(ResultsWindow, EscEndsASearchOfAHugeFileWhileTheWindowsAnswer) {
     // With nothing left to end, Esc closes the window.
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(PumpUntil([] { return results() == nullptr; }));
+}
+
+// Closing the window ends its search; the next search starts afresh in a new one.
+TEST_F(ResultsWindow, ClosingTheWindowEndsItsSearch) {
+    const fs::path huge = MakeHugeFile(folder);
+    const fs::path small = write("small.bin", "xAB");
+    source().setText("4142");
+    PostDroppedFiles(window->hwnd(), {huge});
+    ProcessPendingEvents();
+    ASSERT_TRUE(SearchRunning());
+    PostMessageW(results()->hwnd(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return results() == nullptr; }));
+    EXPECT_FALSE(SearchRunning());
+
+    PostDroppedFiles(window->hwnd(), {small});
+    ASSERT_TRUE(waitForSearch());
+    EXPECT_EQ(summary(), L"41 42：在 1 个文件中找到 1 处，唯一");
+    EXPECT_EQ(rows(), std::vector<std::wstring>{small.wstring() + L"|0x1|||78 [41 42]"});
 }
 
 TEST_F(ResultsWindow, LaysOutTheSameAtOneHundredFiftyAndTwoHundredPercent) {
