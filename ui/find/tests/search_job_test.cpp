@@ -27,6 +27,7 @@ TEST(SearchPattern, EveryWrittenFormReadsAsTheSameSignature) {
         {"8B ?? 89", "8B ?? 89"},
         {"8B ? 89", "8B ?? 89"},  // a lone '?' is a whole byte
         {"  8B45  ?  89 ", "8B 45 ?? 89"},
+        {"8B\r\n45\t89", "8B 45 89"},  // a box's lines: any white space parts bytes
     };
     for (const Case& c : table) {
         EXPECT_FALSE(RefusalOf(c.text).has_value()) << c.text;
@@ -38,21 +39,22 @@ TEST(SearchPattern, RefusalsNameTheirColumn) {
     struct Case {
         std::string text;
         int column;
+        std::string what;
     };
     const Case table[] = {
-        {"8B 4G", 5},          // not a digit
-        {"8B\r\n45", 3},       // a line break is no space
-        {"8B 45F 89", 6},      // an odd run
-        {"8B \xD6\xD0", 4},    // a Chinese character
-        {"?? ? ??", 0},        // nothing but wildcards
-        {"   ", 0},            // nothing at all
-        {"", 0},
+        {"8B 4G", 5, "不是十六进制数字、? 或空白"},
+        {"8B,45", 3, "不是十六进制数字、? 或空白"},
+        {"8B \xD6\xD0", 4, "不是十六进制数字、? 或空白"},  // a Chinese character
+        {"8B 45F 89", 6, "连写的数字是单数个"},
+        {"?? ? ??", 0, "只有通配符"},
+        {" \r\n ", 0, "没有内容"},
+        {"", 0, "没有内容"},
     };
     for (const Case& c : table) {
         const auto refusal = RefusalOf(c.text);
         ASSERT_TRUE(refusal.has_value()) << c.text;
         EXPECT_EQ(refusal->column, c.column) << c.text;
-        EXPECT_FALSE(refusal->what.empty()) << c.text;
+        EXPECT_EQ(refusal->what, c.what) << c.text;
     }
 }
 
@@ -128,7 +130,7 @@ TEST_F(SearchFilesTest, OverlappingHitsWithTheirContextUpToTheFileEnds) {
     EXPECT_EQ(recorder.totalBytes, 5u);
 }
 
-// Files are read in blocks of 1 MiB: hits on either side of a block's end,
+// Files are read in blocks that end at every MiB: hits on either side of a block's end,
 // across it, and with their context on the other side.
 TEST_F(SearchFilesTest, HitsAtEveryPlaceAroundABlockBoundary) {
     constexpr std::size_t kBlock = std::size_t{1} << 20;
