@@ -139,9 +139,9 @@ TEST_F(FindInFiles, ATextThatIsNoSignatureIsSaidInOneLineAndNothingIsSearched) {
     const Case table[] = {
         {false, "", "", "", "原文是空的，没有可查找的特征码"},
         {false, "单选框_文本到Ascii", "", "", "结果是空的，没有可查找的特征码"},
-        {false, "单选框_Ascii到文本", "8B 中", "", "原文中没有可查找的特征码（第 4 列：不是十六进制数字、? 或空格）"},
+        {false, "单选框_Ascii到文本", "8B 中", "", "原文中没有可查找的特征码（第 4 列：不是十六进制数字、? 或空白）"},
         {false, "单选框_Ascii到文本", "8B 45F", "", "原文中没有可查找的特征码（第 6 列：连写的数字是单数个）"},
-        {true, "", "8B 4G", "", "特征码1中没有可查找的特征码（第 5 列：不是十六进制数字、? 或空格）"},
+        {true, "", "8B 4G", "", "特征码1中没有可查找的特征码（第 5 列：不是十六进制数字、? 或空白）"},
         {true, "", "8B", "45", "结果中没有可查找的特征码（只有通配符）"},
     };
     for (const Case& c : table) {
@@ -171,8 +171,8 @@ TEST_F(FindInFiles, ATextThatIsNoSignatureIsSaidInOneLineAndNothingIsSearched) {
 }
 
 TEST_F(FindInFiles, FoldersAreSearchedFileByFileAndUnreadableFilesSayWhy) {
-    const fs::path first = write("dir/a.bin", "AB");
-    const fs::path second = write("dir/sub/b.bin", std::string("\0AB", 3));
+    write("dir/a.bin", "AB");
+    write("dir/sub/b.bin", std::string("\0AB", 3));
     const fs::path locked = write("locked.bin", "AB");
     const fs::path missing = folder / "gone.bin";
     HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -185,8 +185,11 @@ TEST_F(FindInFiles, FoldersAreSearchedFileByFileAndUnreadableFilesSayWhy) {
     ASSERT_TRUE(ended);
     const std::vector<std::wstring> shown = rows();
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0], first.wstring() + L"|0x0|||[41 42]");
-    EXPECT_EQ(shown[1], second.wstring() + L"|0x1|||00 [41 42]");
+    // Files found in a folder are named as the command line names them: the
+    // folder as dropped, then '/' and the names within.
+    const std::wstring dropped = (folder / "dir").wstring();
+    EXPECT_EQ(shown[0], dropped + L"/a.bin|0x0|||[41 42]");
+    EXPECT_EQ(shown[1], dropped + L"/sub/b.bin|0x1|||00 [41 42]");
     for (const auto& [row, file] : {std::pair{2, locked}, std::pair{3, missing}}) {
         const std::wstring prefix = file.wstring() + L"||||无法读取：";
         EXPECT_EQ(shown[row].rfind(prefix, 0), 0u) << shown[row];
@@ -205,13 +208,18 @@ TEST_F(FindInFiles, SystemMenuItemAsksForFilesWithTheOpenDialogInBothWindows) {
         Window* target;
         const char* radio;   // main window: the mode, none when empty
         const char* source;  // 编辑框1, or 编辑框_特征码1
+        const char* second;  // 编辑框_特征码2, merged into the result when given
+        const wchar_t* pattern;
     };
     // "\x8B\x45" is a Chinese character, no signature: only its hex in the
     // result box can be searched.
-    const Case table[] = {{window, "", "8B45"}, {window, "单选框_文本到Ascii", "\x8B\x45"}, {compare, "", "8B 45"}};
+    const Case table[] = {{window, "", "8B45", "", L"8B 45"},
+                          {window, "单选框_文本到Ascii", "\x8B\x45", "", L"8B 45"},
+                          {compare, "", "8B 45", "", L"8B 45"},
+                          {compare, "", "8B 45", "8B 46", L"8B 4?"}};
     for (const Case& c : table) {
         Window* target = c.target;
-        SCOPED_TRACE(target == window ? std::string("main window ") + c.radio : "comparison window");
+        SCOPED_TRACE(target == window ? std::string("main window ") + c.radio : std::string("comparison window ") + c.second);
         for (std::string_view radio : kModeRadios) at(radio).setChecked(0);
         result().setText("");
         if (target == window) {
@@ -219,6 +227,9 @@ TEST_F(FindInFiles, SystemMenuItemAsksForFilesWithTheOpenDialogInBothWindows) {
             if (*c.radio) Click(c.radio);
         } else {
             compareBox("编辑框_特征码1").setText(c.source);
+            compareBox("编辑框_特征码2").setText(c.second);
+            compareBox("编辑框_结果").setText("");
+            if (*c.second) SendMessageW(compareBox("按钮_对比").hwnd(), BM_CLICK, 0, 0);
         }
         // The item stands last, below a separator, in the window's own system menu.
         HMENU menu = GetSystemMenu(target->hwnd(), FALSE);
@@ -266,7 +277,7 @@ TEST_F(FindInFiles, SystemMenuItemAsksForFilesWithTheOpenDialogInBothWindows) {
         }
         ASSERT_EQ(failure, "");
         ASSERT_TRUE(waitForSearch());
-        EXPECT_EQ(summary(), L"8B 45：在 2 个文件中找到 2 处");
+        EXPECT_EQ(summary(), std::wstring(c.pattern) + L"：在 2 个文件中找到 2 处");
         EXPECT_EQ(rows(), (std::vector<std::wstring>{first.wstring() + L"|0x0|||[8B 45]",
                                                      second.wstring() + L"|0x1|||00 [8B 45]"}));
     }
