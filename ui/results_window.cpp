@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -197,5 +198,11 @@ Window* FindInFiles(std::string_view boxCaption, const Text& text, std::vector<s
 }
 
 bool SearchRunning() { return TheSession().run != nullptr; }
+
+std::size_t SearchesEnding() {
+    const auto& stopping = TheSession().stopping;
+    const auto ending = std::count_if(stopping.begin(), stopping.end(), [](const auto& run) { return !run->finished(); });
+    return static_cast<std::size_t>(ending);
+}
 
 }  // namespace morvane::ui

@@ -3,6 +3,7 @@
 // read, under a summary line, while the search runs on a thread of its own.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,8 @@ bool CheckSearchable(std::string_view boxCaption, const Text& text);
 
 // True while a search runs in the results window.
 bool SearchRunning();
+// How many searches the window has let go of (closed, or replaced by another)
+// are still reading their last block.
+std::size_t SearchesEnding();
 
 }  // namespace morvane::ui

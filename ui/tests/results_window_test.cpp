@@ -151,6 +151,7 @@ TEST_F(ResultsWindow, ClosingTheWindowEndsItsSearch) {
     PostMessageW(results()->hwnd(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([] { return results() == nullptr; }));
     EXPECT_FALSE(SearchRunning());
+    EXPECT_TRUE(PumpUntil([] { return SearchesEnding() == 0; }, 5000)) << "the closed window's search read on";
 
     PostDroppedFiles(window->hwnd(), {small});
     ASSERT_TRUE(waitForSearch());
