@@ -5,6 +5,7 @@
 
 #include "cli/codec_stage.h"
 #include "cli/command_line.h"
+#include "cli/find_command.h"
 #include "cli/signature_lines.h"
 #include "cli/strict_checks.h"
 #include "cli/zero_stop.h"
@@ -164,6 +165,7 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Merge: break;  // built by the caller, which feeds it its signatures
+        case Command::Find: break;   // no stages: a command of its own over the search
     }
 }
 
@@ -174,7 +176,8 @@ void Pump(Input& input, Stage& first, std::size_t blockSize) {
     first.End();
 }
 
-void Execute(const Options& o, Environment& env) {
+int Execute(const Options& o, Environment& env) {
+    if (o.command == Command::Find) return RunFind(o.find, o.raw, o.output, env);
     const TextEncoding terminal = o.raw ? TextEncoding::Gbk() : env.TerminalEncoding();
     const bool readsInput = o.command != Command::Merge || o.operands.empty();
     const std::string path = readsInput && !o.operands.empty() ? o.operands[0] : "-";
@@ -209,6 +212,7 @@ void Execute(const Options& o, Environment& env) {
     // A terminal gets its prompt back on a line of its own.
     if (output->IsTerminal() && last.written()) output->Write("\n");
     output->Commit();
+    return 0;
 }
 
 }  // namespace
@@ -226,8 +230,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
             output->Commit();
             return 0;
         }
-        Execute(*parsed.options, env);
-        return 0;
+        return Execute(*parsed.options, env);
     } catch (const Failure& failure) {
         env.WriteError("morvane-cli: " + std::string(failure.what()) + "\n");
         return failure.status;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/shaping.h"
+#include "ui/find_in_files.h"
 #include "ui/main_commands.h"
 #include "ui/skin_steps.h"
 #include "ui/toolkit/window.h"
@@ -58,12 +59,16 @@ constexpr std::string_view kTabOrder[] = {
     "编辑框_特征码1", "编辑框_特征码2", "编辑框_结果", "按钮_去空格", "按钮_22分开", "按钮_对比", "按钮_清空",
 };
 
+constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromCompare}};
+
 constexpr WindowTable kCompareWindow{.title = "对比特征码",
                                      .width = 380,
                                      .height = 259,
                                      .controls = kControls,
                                      .created = OnCreated,
-                                     .tabOrder = kTabOrder};
+                                     .tabOrder = kTabOrder,
+                                     .filesDropped = OnFilesDroppedOnCompare,
+                                     .systemMenu = kSystemMenu};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/find_in_files.h"
 #include "ui/live_conversion.h"
 #include "ui/main_commands.h"
 #include "ui/skin_steps.h"
@@ -83,12 +84,16 @@ void OnCreated(Window& window) {
     window["时钟_是否22分开"].setPeriod(500);
 }
 
+constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromMain}};
+
 constexpr WindowTable kMainWindow{.title = "Morvane  by Ziltro",
                                   .width = 516,
                                   .height = 232,
                                   .controls = kControls,
                                   .created = OnCreated,
-                                  .tabOrder = kTabOrder};
+                                  .tabOrder = kTabOrder,
+                                  .filesDropped = OnFilesDroppedOnMain,
+                                  .systemMenu = kSystemMenu};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Declarative description of a window: its frame and a table of controls.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace morvane::ui {
 class Window;
 class Control;
 
-enum class ControlKind { EditBox, Button, CheckBox, RadioButton, Label, StatusBar, Timer };
+enum class ControlKind { EditBox, Button, CheckBox, RadioButton, Label, StatusBar, Timer, ListView, ProgressBar };
 
 // Pixels at 96 DPI in the window's client area; scaled for other DPIs.
 struct Rect96 {
@@ -33,6 +34,21 @@ struct StatusPart {
     std::string_view text;
 };
 
+// A column of a list view, in report style.
+struct ListColumn {
+    std::string_view caption;
+    int width = 0;  // 96-DPI pixels
+};
+
+using EventHandler = void (*)(Window&);
+
+// An item of a menu the toolkit builds: a control's right-click menu or the
+// window's system menu.
+struct MenuItem {
+    std::string_view caption;
+    EventHandler chosen = nullptr;
+};
+
 struct Settings {
     FontChoice font;
     bool hidden = false;
@@ -44,6 +60,8 @@ struct Settings {
     std::span<const StatusPart> parts;  // status bar
     // Check box: the label that stands as its caption, and shows its focus.
     std::string_view captionLabel;
+    std::span<const ListColumn> columns;  // list view
+    std::span<const MenuItem> contextMenu;  // list view: on a right click, Shift+F10 or the menu key
 };
 
 enum Modifier : int { kCtrl = 1, kShift = 2, kAlt = 4 };
@@ -60,10 +78,11 @@ struct MouseEvent {
 };
 
 // Key and mouse handlers return false to swallow the message.
-using EventHandler = void (*)(Window&);
 using KeyHandler = bool (*)(Window&, Control&, KeyEvent);
 using MouseHandler = bool (*)(Window&, Control&, MouseEvent);
 using ControlHandler = void (*)(Window&, Control&);
+// Files and folders dropped on the window, in the order the drop lists them.
+using FilesHandler = void (*)(Window&, std::span<const std::filesystem::path>);
 
 struct Handlers {
     EventHandler clicked = nullptr;
@@ -97,6 +116,10 @@ struct WindowTable {
     // follow in reading order. The radio buttons are one stop wherever the
     // first of them is named.
     std::span<const std::string_view> tabOrder;
+    FilesHandler filesDropped = nullptr;  // the window takes dropped files when set
+    std::span<const MenuItem> systemMenu;  // added below the system menu's own items
+    EventHandler escapePressed = nullptr;  // Esc in any of its controls; otherwise Esc does nothing
+    EventHandler closed = nullptr;  // as the window goes, while its controls still exist
 };
 
 }  // namespace morvane::ui
