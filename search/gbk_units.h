@@ -1,0 +1,25 @@
+// Code page 936 for the text-run scanner: the code unit of each one-byte and
+// two-byte character, and the characters the code page holds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace morvane::search {
+
+inline constexpr std::uint16_t kNoCharacter = 0xFFFF;  // a noncharacter, in no code page
+
+struct GbkUnits {
+    // 1 for a byte that is no character alone and can only lead a pair.
+    std::array<std::uint8_t, 256> isLead{};
+    // unitOf[b] for a one-byte character b, unitOf[lead * 256 + trail] for a
+    // pair; kNoCharacter where the bytes are no character.
+    std::vector<std::uint16_t> unitOf;
+    // 1 for each code unit that code page 936 can write.
+    std::vector<std::uint8_t> held;
+};
+
+const GbkUnits& Gbk();
+
+}  // namespace morvane::search

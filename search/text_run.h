@@ -1,0 +1,40 @@
+// What the text-run scanner reports: a run of characters found in binary
+// data, as a record (where it lies, how it is encoded, its characters), never
+// as bytes ready for printing: each caller formats it its own way.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace morvane::search {
+
+enum class RunEncoding : std::uint8_t {
+    Gbk,      // code page 936: ASCII bytes and two-byte characters
+    Utf16Le,  // 16-bit code units, low byte first, at even or odd offsets
+    Utf8,
+    Ascii,    // only ASCII bytes: it reads the same in GBK and UTF-8, so it is told once
+};
+
+struct TextRun {
+    std::uint64_t offset = 0;      // of the run's first byte in the source
+    std::uint64_t byteLength = 0;  // bytes the run spans
+    RunEncoding encoding = RunEncoding::Gbk;
+    // Unicode code points, one per character. Valid during the sink's call only.
+    std::span<const char32_t> characters;
+    // A run longer than the scanner's cap is told in pieces: `continues` says
+    // that the next piece of this encoding starts at this one's end,
+    // `continued` that this one goes on from the previous piece.
+    bool continues = false;
+    bool continued = false;
+    // How far the judge's score passed the run's threshold, in quarter bits.
+    int margin = 0;
+};
+
+// Receives the runs a scan finds, in the order of their ends per encoding.
+class TextRunSink {
+public:
+    virtual ~TextRunSink() = default;
+    virtual void Take(const TextRun& run) = 0;
+};
+
+}  // namespace morvane::search
