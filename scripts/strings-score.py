@@ -4,7 +4,7 @@
   python3 scripts/strings-score.py KIND.plants RUNS [--margins]
 
 RUNS holds one run a line, tab separated: offset (decimal), encoding,
-characters, bytes, margin, text. A planted text counts as found when a run
+characters, bytes, margin, context, score, text. A planted text counts as found when a run
 of its encoding starts at its offset with exactly its characters; every other
 run is a false find. Prints, per encoding: planted texts of at least 4
 characters, how many were found, and the false finds. With --margins it
@@ -25,7 +25,7 @@ def main():
         plants[(int(at), encoding)] = text
     found, false = set(), {}
     for line in open(runs_path, encoding="utf-8", errors="replace"):
-        at, encoding, length, size, margin, text = line.rstrip("\n").split("\t", 5)
+        at, encoding, length, size, margin, context, score, text = line.rstrip("\n").split("\t", 7)
         key = (int(at), encoding)
         planted = plants.get(key)
         hit = planted is not None and planted.replace("\t", " ") == text
@@ -34,7 +34,7 @@ def main():
         else:
             false[encoding] = false.get(encoding, 0) + 1
         if margins:
-            print(f"{encoding}\t{int(at) % 2}\t{margin}\t{'plant' if hit else 'false'}\t{text}")
+            print(f"{encoding}\t{int(at) % 2}\t{margin}\t{'plant' if hit else 'false'}\t{context}\t{score}\t{text}")
     if margins:
         return
     for encoding in ("gbk", "utf-16le", "utf-8", "ascii"):

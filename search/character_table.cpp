@@ -1,11 +1,8 @@
 // The character table, built once from the code page and the frequency counts.
 //
-// A character's surprise is -log2 of its probability in the Chinese text of
-// programs, which the judge weighs against its probability in random bytes.
-// The probability of each kind is its share in the zh_CN message catalogs
-// Debian installs (56,000 lines: Chinese characters 53%, ASCII letters 20%,
-// spaces 13%, ASCII punctuation 10%, Chinese punctuation 3%, digits 1%); within
-// Chinese characters it follows the counts of han_frequency.inc, and the
+// A character's surprise is -log2 of its probability among the characters of
+// its kind in real text (how the kinds follow one another is the judge's
+// part). Chinese characters follow the counts of han_frequency.inc; the
 // characters those counts lack share what is left by the code page's own
 // layout: GB 2312 level 1 holds the most common characters, level 2 the next.
 #include "search/character_table.h"
@@ -27,23 +24,16 @@ constexpr HanCount kHanCounts[] = {
 #include "search/han_frequency.inc"
 };
 
-// Shares of each kind of character in the text of programs.
-constexpr double kHanShare = 0.53;
-constexpr double kLetterShare = 0.20;
-constexpr double kSpaceShare = 0.13;
-constexpr double kTabShare = 0.001;
-constexpr double kPunctShare = 0.097;
-constexpr double kDigitShare = 0.011;
-constexpr double kCommonCjkPunctShare = 0.030;
-constexpr double kRareCjkPunctShare = 0.002;
-constexpr double kOtherShare = 0.0005;
-
 // Within Chinese characters: the counted ones cover nearly all text; the rest
 // by GB 2312 level.
 constexpr double kCountedHanShare = 0.990;
 constexpr double kLevel1HanShare = 0.006;
 constexpr double kLevel2HanShare = 0.003;
 constexpr double kOtherHanShare = 0.001;
+// Within spaces, punctuation of Chinese text and other characters.
+constexpr double kTabShare = 0.01;
+constexpr double kCommonCjkPunctShare = 0.94;
+constexpr double kUnlistedShare = 0.001;
 
 // The punctuation that Chinese messages use most.
 constexpr char32_t kCommonCjkPunct[] = {
@@ -110,17 +100,18 @@ std::vector<CharacterInfo> Build() {
     for (char32_t c = 0; c < 0x80; ++c) {
         double p = 0;
         switch (table[c].kind) {
-            case CharClass::Space: p = c == ' ' ? kSpaceShare : kTabShare; break;
-            case CharClass::Letter: p = kLetterShare / 52; break;
-            case CharClass::Digit: p = kDigitShare / 10; break;
-            case CharClass::Punct: p = kPunctShare / 32; break;
+            case CharClass::Space: p = c == ' ' ? 1 - kTabShare : kTabShare; break;
+            case CharClass::Letter: p = 1.0 / 52; break;
+            case CharClass::Digit: p = 1.0 / 10; break;
+            case CharClass::Punct: p = 1.0 / 32; break;
             default: continue;
         }
         table[c].surprise = SurpriseOf(p);
     }
     for (char32_t c = 0x80; c < 65536; ++c) {
-        if (table[c].kind == CharClass::Other) table[c].surprise = SurpriseOf(kOtherShare / otherCount);
-        if (table[c].kind == CharClass::CjkPunct) table[c].surprise = SurpriseOf(kRareCjkPunctShare / rarePunctCount);
+        if (table[c].kind == CharClass::Other) table[c].surprise = SurpriseOf(1.0 / otherCount);
+        if (table[c].kind == CharClass::CjkPunct)
+            table[c].surprise = SurpriseOf((1 - kCommonCjkPunctShare) / rarePunctCount);
     }
     for (char32_t c : kCommonCjkPunct)
         table[c].surprise = SurpriseOf(kCommonCjkPunctShare / std::size(kCommonCjkPunct));
@@ -131,7 +122,7 @@ std::vector<CharacterInfo> Build() {
     std::vector<std::uint8_t> counted(65536, 0);
     for (const HanCount& h : kHanCounts) {
         if (h.codePoint >= 65536) continue;
-        table[h.codePoint].surprise = SurpriseOf(kHanShare * kCountedHanShare * h.count / total);
+        table[h.codePoint].surprise = SurpriseOf(kCountedHanShare * h.count / total);
         counted[h.codePoint] = 1;
     }
     std::vector<std::uint8_t> level(65536, 0);
@@ -150,7 +141,7 @@ std::vector<CharacterInfo> Build() {
         const double share = level[c] == 1 ? kLevel1HanShare / level1
                              : level[c] == 2 ? kLevel2HanShare / level2
                                              : kOtherHanShare / others;
-        table[c].surprise = SurpriseOf(kHanShare * share);
+        table[c].surprise = SurpriseOf(share);
     }
     return table;
 }
@@ -168,14 +159,14 @@ const CharacterTable& CharacterTable::Get() {
 }
 
 CharacterInfo CharacterTable::Unlisted() {
-    static const CharacterInfo unlisted{CharClass::Other, SurpriseOf(kOtherShare / 100000)};
+    static const CharacterInfo unlisted{CharClass::Other, SurpriseOf(kUnlistedShare / 100000)};
     return unlisted;
 }
 
 CharacterInfo CharacterTable::Of(char32_t c) const {
     if (c < 65536) return bmp_[c];
     if (IsPrivateOrNoncharacter(c) || c > 0x10FFFF) return {};
-    if (IsHanCodePoint(c)) return {CharClass::Han, SurpriseOf(kHanShare * kOtherHanShare / 60000)};
+    if (IsHanCodePoint(c)) return {CharClass::Han, SurpriseOf(kOtherHanShare / 60000)};
     return Unlisted();
 }
 

@@ -26,10 +26,13 @@ GbkUnits Build() {
     t.isLead = core.isLead;
     t.unitOf.assign(65536, kNoCharacter);
     t.held.assign(65536, 0);
+    t.bytesOf.assign(65536, 0);
     for (unsigned b = 0; b < 256; ++b) {
         if (t.isLead[b]) continue;
-        t.unitOf[b] = UnitOfDigits(core.digits[b * 256]);
-        t.held[t.unitOf[b]] = 1;
+        const std::uint16_t u = UnitOfDigits(core.digits[b * 256]);
+        t.unitOf[b] = u;
+        if (!t.held[u]) t.bytesOf[u] = static_cast<std::uint16_t>(b);
+        t.held[u] = 1;
     }
     for (unsigned lead = 0; lead < 256; ++lead) {
         if (!t.isLead[lead]) continue;
@@ -38,6 +41,7 @@ GbkUnits Build() {
             if (d == 0) continue;
             const std::uint16_t u = UnitOfDigits(d);
             t.unitOf[lead * 256 + trail] = u;
+            if (!t.held[u]) t.bytesOf[u] = static_cast<std::uint16_t>(lead * 256 + trail);
             t.held[u] = 1;
         }
     }

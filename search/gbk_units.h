@@ -18,6 +18,9 @@ struct GbkUnits {
     std::vector<std::uint16_t> unitOf;
     // 1 for each code unit that code page 936 can write.
     std::vector<std::uint8_t> held;
+    // The bytes of each code unit that code page 936 can write: below 100 hex
+    // one byte, else lead * 256 + trail; the first sequence where two give one.
+    std::vector<std::uint16_t> bytesOf;
 };
 
 const GbkUnits& Gbk();

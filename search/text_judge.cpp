@@ -1,7 +1,11 @@
 // The judge's weights and thresholds, and how a run's score is summed.
 #include "search/text_judge.h"
 
+#include <array>
+#include <cmath>
+
 #include "search/character_table.h"
+#include "search/gbk_units.h"
 
 namespace morvane::search {
 namespace {
@@ -12,14 +16,63 @@ namespace {
 constexpr int kBitsPerByte = 8;
 constexpr int kUnitWithZeroBits = 11;
 
-// Thresholds, in quarter bits, chosen from scripts/strings-bench.sh's corpus.
+// Thresholds and the weight of a run's surroundings, in quarter bits, chosen
+// from measurements on the corpus of scripts/strings-bench.sh (real texts
+// planted into machine code, gzip output and random bytes): the lowest that
+// keep the false finds of each encoding near 1 in 3 MiB of each kind.
 constexpr int kThreshold[] = {
-    /* Gbk */ 4 * 20,
-    /* Utf16Le */ 4 * 20,
-    /* Utf8 */ 4 * 16,
+    /* Gbk */ 4 * 18,
+    /* Utf16Le */ 4 * 14 + 2,
+    /* Utf8 */ 4 * 18,
 };
-constexpr int kOddOffsetPenalty = 4 * 6;
-constexpr int kTerminatorBonus = 4 * 4;
+// Compilers align wide strings to two bytes.
+constexpr int kOddOffsetPenalty = 4 * 2;
+// A zero character on one side is common in machine code (60% of the runs
+// that code yields follow one); on both sides, the shape of a C string, it is
+// rare there (5%) and rarer still in compressed or random bytes (0.1%).
+constexpr int kOneZeroBonus = 4 * 2;
+constexpr int kZeroBoundedBonus = 4 * 16;
+
+// A character seen this recently adds no evidence: filler and patterns
+// repeat (CC CC CC reads as one common character in GBK, a run of spaces as
+// likely text), text seldom does.
+constexpr std::size_t kRepeatWindow = 3;
+
+constexpr std::size_t kKinds = 7;  // CharClass less None
+
+struct KindModel {
+    int start[kKinds];
+    int follow[kKinds][kKinds];
+};
+
+constexpr int kKindCounts[kKinds + 1][kKinds] = {
+#include "search/class_transitions.inc"
+};
+
+int QuarterBits(double probability) { return static_cast<int>(std::lround(-4.0 * std::log2(probability))); }
+
+// -log2 of the chance of each kind, first and after each kind, with one
+// count added to each cell so no sequence is impossible.
+KindModel BuildKindModel() {
+    KindModel m{};
+    for (std::size_t row = 0; row <= kKinds; ++row) {
+        double total = 0;
+        for (int n : kKindCounts[row]) total += n + 1;
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            const int cost = QuarterBits((kKindCounts[row][k] + 1) / total);
+            if (row == 0)
+                m.start[k] = cost;
+            else
+                m.follow[row - 1][k] = cost;
+        }
+    }
+    return m;
+}
+
+const KindModel& Kinds() {
+    static const KindModel model = BuildKindModel();
+    return model;
+}
 
 int NoiseBits(RunEncoding encoding, char32_t c) {
     switch (encoding) {
@@ -33,6 +86,46 @@ int NoiseBits(RunEncoding encoding, char32_t c) {
     }
 }
 
+bool IsPrintableAscii(unsigned b) { return b >= 0x20 && b < 0x7F; }
+
+// UTF-16LE units whose two bytes are both printable ASCII: an ASCII string
+// read two bytes at a time.
+bool IsAsciiPair(char32_t unit) { return IsPrintableAscii(unit & 0xFF) && IsPrintableAscii(unit >> 8); }
+
+// Decodes UTF-8 that a run of another encoding may have cut at both ends:
+// continuation bytes before the first whole character and a sequence cut
+// short at the end are left out. False at any other fault.
+bool DecodeUtf8(const std::vector<std::uint8_t>& bytes, std::vector<char32_t>& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < bytes.size() && i < 3 && (bytes[i] & 0xC0) == 0x80) ++i;
+    while (i < bytes.size()) {
+        const unsigned b = bytes[i];
+        int n;
+        char32_t c;
+        char32_t least;
+        if (b < 0x80) { n = 0; c = b; least = 0; }
+        else if (b >= 0xC2 && b <= 0xDF) { n = 1; c = b & 0x1F; least = 0x80; }
+        else if (b >= 0xE0 && b <= 0xEF) { n = 2; c = b & 0x0F; least = 0x800; }
+        else if (b >= 0xF0 && b <= 0xF4) { n = 3; c = b & 0x07; least = 0x10000; }
+        else return false;
+        if (i + n >= bytes.size()) {
+            for (std::size_t k = i + 1; k < bytes.size(); ++k)
+                if ((bytes[k] & 0xC0) != 0x80) return false;
+            return true;
+        }
+        for (int k = 1; k <= n; ++k) {
+            const unsigned next = bytes[i + k];
+            if ((next & 0xC0) != 0x80) return false;
+            c = c << 6 | (next & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        out.push_back(c);
+        i += n + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int TextJudge::Threshold(RunEncoding encoding, bool oddOffset) {
@@ -40,36 +133,69 @@ int TextJudge::Threshold(RunEncoding encoding, bool oddOffset) {
     return oddOffset && encoding == RunEncoding::Utf16Le ? base + kOddOffsetPenalty : base;
 }
 
-Evidence TextJudge::Weigh(const Candidate& candidate) const {
+Evidence TextJudge::Weigh(RunEncoding encoding, std::span<const char32_t> characters) const {
     const CharacterTable& table = CharacterTable::Get();
+    const KindModel& kinds = Kinds();
     Evidence e;
-    char32_t previous = 0;
-    for (char32_t c : candidate.characters) {
-        const CharacterInfo info = candidate.encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
-        int weight = 4 * NoiseBits(candidate.encoding, c) - info.surprise;
-        // A character repeated is the mark of filler (CC CC CC reads as one
-        // common character in GBK), so a repeat adds no evidence for text.
-        if (c == previous && weight > 0) weight = 0;
+    std::array<char32_t, kRepeatWindow> recent{};
+    std::size_t index = 0;
+    std::size_t previousKind = kKinds;
+    bool allAsciiPairs = encoding == RunEncoding::Utf16Le;
+    for (char32_t c : characters) {
+        const CharacterInfo info = encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
+        const std::size_t kind = static_cast<std::size_t>(info.kind) - 1;
+        if (info.kind == CharClass::None) {
+            e.otherReading = true;  // cannot happen for a lane's own run
+            return e;
+        }
+        const int kindCost = previousKind == kKinds ? kinds.start[kind] : kinds.follow[previousKind][kind];
+        int weight = 4 * NoiseBits(encoding, c) - info.surprise - kindCost;
+        if (weight > 0)
+            for (char32_t seen : recent)
+                if (seen == c) weight = 0;
         e.score += weight;
-        previous = c;
+        previousKind = kind;
+        recent[index++ % kRepeatWindow] = c;
         if (info.kind == CharClass::Han) ++e.han;
         else if (c < 0x80) ++e.ascii;
         else ++e.other;
+        allAsciiPairs = allAsciiPairs && IsAsciiPair(c);
     }
-    if (candidate.terminated) e.score += kTerminatorBonus;
+    if (allAsciiPairs) e.otherReading = true;
     return e;
+}
+
+bool TextJudge::ReadsAsUtf8(std::span<const char32_t> gbk, int gbkScore) const {
+    const GbkUnits& units = Gbk();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(2 * gbk.size());
+    for (char32_t c : gbk) {
+        const std::uint16_t b = c < 0x80 ? static_cast<std::uint16_t>(c) : units.bytesOf[c];
+        if (b >= 0x100) bytes.push_back(static_cast<std::uint8_t>(b >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(b & 0xFF));
+    }
+    if (!DecodeUtf8(bytes, scratch_)) return false;
+    const Evidence utf8 = Weigh(RunEncoding::Utf8, scratch_);
+    return !utf8.otherReading && utf8.score >= gbkScore;
 }
 
 int TextJudge::Margin(const Candidate& candidate) const {
     constexpr int kRefused = -1 << 20;
     if (candidate.characters.size() < settings_.minChars) return kRefused;
-    const Evidence e = Weigh(candidate);
+    const Evidence e = Weigh(candidate.encoding, candidate.characters);
     if (e.han == 0) {
         if (settings_.requireHan) return kRefused;
         // Plain ASCII is told as binutils' strings tells it, by length alone.
         if (e.other == 0) return 0;
     }
-    return e.score - Threshold(candidate.encoding, candidate.offset % 2 == 1) - settings_.thresholdShift;
+    if (e.otherReading) return kRefused;
+    if (candidate.encoding == RunEncoding::Gbk && ReadsAsUtf8(candidate.characters, e.score)) return kRefused;
+    int score = e.score;
+    if (candidate.afterZero && candidate.terminated)
+        score += kZeroBoundedBonus;
+    else if (candidate.afterZero || candidate.terminated)
+        score += kOneZeroBonus;
+    return score - Threshold(candidate.encoding, candidate.offset % 2 == 1) - settings_.thresholdShift;
 }
 
 }  // namespace morvane::search

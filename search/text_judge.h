@@ -1,13 +1,16 @@
 // Decides whether a run of valid characters is text or bytes that happen to
 // decode: nearly any two bytes are some character in GBK or UTF-16LE, so
-// validity alone says little. The judge weighs each character's probability
-// in real Chinese text against its probability in random bytes (a
-// log-likelihood ratio, in quarter bits), adds what is known of the run's
-// surroundings, and compares the sum with a threshold per encoding.
+// validity alone says little. The judge weighs the run's probability as real
+// Chinese text (each character's frequency, and how the kinds of characters
+// follow one another) against its probability as random bytes: a
+// log-likelihood ratio in quarter bits. It adds what lies around the run
+// (zero characters before and after it, as programs keep strings) and
+// compares the sum with a threshold per encoding.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "search/text_run.h"
 
@@ -18,15 +21,19 @@ struct Candidate {
     RunEncoding encoding = RunEncoding::Gbk;  // Gbk, Utf16Le or Utf8
     std::span<const char32_t> characters;
     std::uint64_t offset = 0;
+    bool afterZero = false;   // a zero character comes just before it
     bool terminated = false;  // a zero character follows it
 };
 
-// What the judge measures of a candidate.
+// What the judge measures of a candidate's characters.
 struct Evidence {
     int score = 0;  // quarter bits; positive favours text
     unsigned han = 0;
     unsigned ascii = 0;
     unsigned other = 0;  // neither ASCII nor Chinese characters
+    // The bytes read better as another encoding's text (GBK bytes that are
+    // UTF-8, UTF-16LE units that are pairs of ASCII characters).
+    bool otherReading = false;
 };
 
 struct JudgeSettings {
@@ -41,17 +48,22 @@ class TextJudge {
 public:
     explicit TextJudge(const JudgeSettings& settings) : settings_(settings) {}
 
-    Evidence Weigh(const Candidate& candidate) const;
+    // The evidence of the characters alone.
+    Evidence Weigh(RunEncoding encoding, std::span<const char32_t> characters) const;
     bool IsText(const Candidate& candidate) const { return Margin(candidate) >= 0; }
-    // The score less the candidate's threshold; negative for a candidate that
-    // is no text, whatever its score, when it is too short or lacks the
-    // Chinese character the settings ask for.
+    // The score with the run's surroundings, less its threshold; negative for
+    // a candidate that is no text, whatever its score, when it is too short,
+    // lacks the Chinese character the settings ask for, or reads better as
+    // another encoding.
     int Margin(const Candidate& candidate) const;
     // The score a candidate of this encoding and alignment needs.
     static int Threshold(RunEncoding encoding, bool oddOffset);
 
 private:
+    bool ReadsAsUtf8(std::span<const char32_t> gbk, int gbkScore) const;
+
     JudgeSettings settings_;
+    mutable std::vector<char32_t> scratch_;  // another reading of a candidate's bytes
 };
 
 }  // namespace morvane::search

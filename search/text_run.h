@@ -26,6 +26,9 @@ struct TextRun {
     // `continued` that this one goes on from the previous piece.
     bool continues = false;
     bool continued = false;
+    // What lies around it: a zero character just before it, just after it.
+    bool afterZero = false;
+    bool terminated = false;
     // How far the judge's score passed the run's threshold, in quarter bits.
     int margin = 0;
 };

@@ -20,22 +20,39 @@ public:
           characters_(TextRunScanner::kMaxRunCharacters) {}
 
     void Add(char32_t c, std::uint64_t start, std::uint64_t end) {
-        if (count_ == 0) start_ = start;
+        if (count_ == 0) {
+            start_ = start;
+            afterZero_ = !continued_ && zeroSeen_ && start == zeroEnd_;
+        }
         characters_[count_++] = c;
         end_ = end;
         if (count_ == characters_.size()) Tell(false, true);
     }
 
-    // The run ends; `terminated` when a zero character ends it.
-    void End(bool terminated) {
-        if (count_ != 0) Tell(terminated, false);
+    // The run ends at a byte or unit that is no text.
+    void Break() {
+        if (count_ != 0) Tell(false, false);
         continued_ = false;
+    }
+
+    // The run ends at a zero character, which ends at `end`.
+    void Zero(std::uint64_t end) {
+        if (count_ != 0) Tell(true, false);
+        continued_ = false;
+        zeroSeen_ = true;
+        zeroEnd_ = end;
+    }
+
+    // The source ends or jumps: what lay before is no longer next to anything.
+    void Forget() {
+        Break();
+        zeroSeen_ = false;
     }
 
 private:
     void Tell(bool terminated, bool cut) {
         const std::span<const char32_t> characters(characters_.data(), count_);
-        const Candidate candidate{encoding_, characters, start_, terminated};
+        const Candidate candidate{encoding_, characters, start_, afterZero_, terminated};
         count_ = 0;
         const bool wasContinued = continued_;
         continued_ = cut;
@@ -46,7 +63,7 @@ private:
             if (!tellsAscii_) return;
             told = RunEncoding::Ascii;
         }
-        sink_.Take(TextRun{start_, end_ - start_, told, characters, cut, wasContinued, margin});
+        sink_.Take(TextRun{start_, end_ - start_, told, characters, cut, wasContinued, afterZero_, terminated, margin});
     }
 
     static bool IsAscii(std::span<const char32_t> characters) {
@@ -63,6 +80,9 @@ private:
     std::size_t count_ = 0;
     std::uint64_t start_ = 0, end_ = 0;
     bool continued_ = false;
+    bool afterZero_ = false;
+    bool zeroSeen_ = false;       // a zero character ended at zeroEnd_
+    std::uint64_t zeroEnd_ = 0;
 };
 
 constexpr std::uint16_t kNotText = kNoCharacter;
@@ -111,13 +131,13 @@ struct TextRunScanner::Lanes {
 
     // Ends every run and forgets partial characters: the source ends or jumps.
     void EndAll() {
-        gbkRun.End(false);
+        gbkRun.Forget();
         hasLead = false;
         for (int a = 0; a < 2; ++a) {
-            utf16Runs[a].End(false);
+            utf16Runs[a].Forget();
             hasByte[a] = false;
         }
-        utf8Run.End(false);
+        utf8Run.Forget();
         utf8Need = 0;
     }
 
@@ -136,8 +156,10 @@ struct TextRunScanner::Lanes {
                 const std::uint16_t u = gbkText[b];
                 if (u != kNotText)
                     gbkRun.Add(u, base + i, base + i + 1);
+                else if (b == 0)
+                    gbkRun.Zero(base + i + 1);
                 else
-                    gbkRun.End(b == 0);
+                    gbkRun.Break();
                 ++i;
                 continue;
             }
@@ -158,7 +180,7 @@ struct TextRunScanner::Lanes {
         if (gbkRunTookTrail)
             gbkRun.Add(u, at, at + 2);
         else
-            gbkRun.End(false);
+            gbkRun.Break();
     }
 
     // Lane `a` reads the code units that start at offsets a, a + 2, a + 4...
@@ -176,8 +198,10 @@ struct TextRunScanner::Lanes {
             const std::uint16_t u = static_cast<std::uint16_t>(p[i] | p[i + 1] << 8);
             if (utf16Text[u])
                 run.Add(u, base + i, base + i + 2);
+            else if (u == 0)
+                run.Zero(base + i + 2);
             else
-                run.End(u == 0);
+                run.Break();
         }
         if (i < n) {
             hasByte[a] = true;
@@ -188,8 +212,10 @@ struct TextRunScanner::Lanes {
     void Utf16Unit(int a, std::uint16_t u, std::uint64_t at) {
         if (utf16Text[u])
             utf16Runs[a].Add(u, at, at + 2);
+        else if (u == 0)
+            utf16Runs[a].Zero(at + 2);
         else
-            utf16Runs[a].End(u == 0);
+            utf16Runs[a].Break();
     }
 
     void ScanUtf8(const std::uint8_t* p, std::size_t n, std::uint64_t base) {
@@ -206,14 +232,16 @@ struct TextRunScanner::Lanes {
                 // A sequence cut short: the run ends before it, and this
                 // byte is read afresh.
                 utf8Need = 0;
-                utf8Run.End(false);
+                utf8Run.Break();
             }
             if (b < 0x80) {
                 const std::uint16_t u = gbkText[b];  // ASCII: the same characters as GBK's
                 if (u != kNotText)
                     utf8Run.Add(b, base + i, base + i + 1);
+                else if (b == 0)
+                    utf8Run.Zero(base + i + 1);
                 else
-                    utf8Run.End(b == 0);
+                    utf8Run.Break();
             } else if (b >= 0xC2 && b <= 0xDF) {
                 StartUtf8(1, b & 0x1Fu, 0x80, 0xBF, base + i);
             } else if (b >= 0xE0 && b <= 0xEF) {
@@ -223,7 +251,7 @@ struct TextRunScanner::Lanes {
                 // Nothing overlong (F0 80..8F) and nothing past 10FFFF (F4 90..).
                 StartUtf8(3, b & 0x07u, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF, base + i);
             } else {
-                utf8Run.End(false);
+                utf8Run.Break();
             }
         }
     }
@@ -240,7 +268,7 @@ struct TextRunScanner::Lanes {
         if (table.ForUtf8(c).kind != CharClass::None)
             utf8Run.Add(c, start, end);
         else
-            utf8Run.End(false);
+            utf8Run.Break();
     }
 
     ScanSettings settings;

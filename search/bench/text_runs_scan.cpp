@@ -1,6 +1,7 @@
 // The text-run scanner over files, for the strings benchmark: one line per
-// run (offset, encoding, characters, bytes, margin, text as UTF-8), tab
-// separated. --shift N lowers every threshold by N quarter bits, so the
+// run (offset, encoding, characters, bytes, margin, zero characters around it
+// as "az" (after one, terminated by one), the characters' own score, text as
+// UTF-8), tab separated. --shift N lowers every threshold by N quarter bits, so the
 // candidates just below the line show with a negative margin.
 #include <chrono>
 #include <cstdio>
@@ -47,19 +48,23 @@ void PutUtf8(std::string& out, char32_t c) {
 
 class LineSink final : public morvane::search::TextRunSink {
 public:
-    explicit LineSink(bool quiet) : quiet_(quiet) {}
+    explicit LineSink(bool quiet) : quiet_(quiet), judge_({}) {}
     void Take(const TextRun& run) override {
         ++runs;
         if (quiet_) return;
         line_.clear();
         for (char32_t c : run.characters) PutUtf8(line_, c);
-        std::printf("%llu\t%s\t%zu\t%llu\t%d\t%s\n", static_cast<unsigned long long>(run.offset), Name(run.encoding),
-                    run.characters.size(), static_cast<unsigned long long>(run.byteLength), run.margin, line_.c_str());
+        const RunEncoding lane = run.encoding == RunEncoding::Ascii ? RunEncoding::Gbk : run.encoding;
+        std::printf("%llu\t%s\t%zu\t%llu\t%d\t%c%c\t%d\t%s\n", static_cast<unsigned long long>(run.offset),
+                    Name(run.encoding), run.characters.size(), static_cast<unsigned long long>(run.byteLength),
+                    run.margin, run.afterZero ? 'a' : '-', run.terminated ? 'z' : '-',
+                    judge_.Weigh(lane, run.characters).score, line_.c_str());
     }
     unsigned long long runs = 0;
 
 private:
     bool quiet_;
+    morvane::search::TextJudge judge_;
     std::string line_;
 };
 
