@@ -11,10 +11,12 @@ namespace morvane::search {
 namespace {
 
 // How many bits of random bytes a character takes in each encoding: its
-// probability there is 2^-bits. A UTF-16LE unit with a zero byte is cheaper:
-// zero is by far the most common byte of data, so such units are no rarity.
+// probability there is 2^-bits. A UTF-16LE unit made of ASCII bytes (zero or
+// printable) is cheaper: zero is by far the most common byte of data and
+// ASCII strings are everywhere, so such units are no rarity.
 constexpr int kBitsPerByte = 8;
 constexpr int kUnitWithZeroBits = 11;
+constexpr int kAsciiPairBits = 13;
 
 // Thresholds and the weight of a run's surroundings, in quarter bits, chosen
 // from measurements on the corpus of scripts/strings-bench.sh (real texts
@@ -22,7 +24,7 @@ constexpr int kUnitWithZeroBits = 11;
 // keep the false finds of each encoding near 1 in 3 MiB of each kind.
 constexpr int kThreshold[] = {
     /* Gbk */ 4 * 18,
-    /* Utf16Le */ 4 * 14 + 2,
+    /* Utf16Le */ 4 * 11,
     /* Utf8 */ 4 * 18,
 };
 // Compilers align wide strings to two bytes.
@@ -74,10 +76,23 @@ const KindModel& Kinds() {
     return model;
 }
 
+bool IsPrintableAscii(unsigned b) { return b >= 0x20 && b < 0x7F; }
+
+// UTF-16LE units whose two bytes are both printable ASCII: an ASCII string
+// read two bytes at a time.
+bool IsAsciiPair(char32_t unit) { return IsPrintableAscii(unit & 0xFF) && IsPrintableAscii(unit >> 8); }
+
+// Units of ASCII bytes, zero included: also a wide ASCII string read one
+// byte off (00 41 is the character 4100).
+bool IsAsciiUnit(char32_t unit) {
+    const unsigned low = unit & 0xFF, high = unit >> 8 & 0xFF;
+    return unit < 0x10000 && (low == 0 || IsPrintableAscii(low)) && (high == 0 || IsPrintableAscii(high));
+}
+
 int NoiseBits(RunEncoding encoding, char32_t c) {
     switch (encoding) {
         case RunEncoding::Utf16Le:
-            if (c < 0x100 || (c & 0xFF) == 0) return kUnitWithZeroBits;
+            if (IsAsciiUnit(c)) return (c & 0xFF) == 0 || c < 0x100 ? kUnitWithZeroBits : kAsciiPairBits;
             return c < 0x10000 ? 2 * kBitsPerByte : 4 * kBitsPerByte;
         case RunEncoding::Utf8:
             return kBitsPerByte * (c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4);
@@ -86,11 +101,6 @@ int NoiseBits(RunEncoding encoding, char32_t c) {
     }
 }
 
-bool IsPrintableAscii(unsigned b) { return b >= 0x20 && b < 0x7F; }
-
-// UTF-16LE units whose two bytes are both printable ASCII: an ASCII string
-// read two bytes at a time.
-bool IsAsciiPair(char32_t unit) { return IsPrintableAscii(unit & 0xFF) && IsPrintableAscii(unit >> 8); }
 
 // Decodes UTF-8 that a run of another encoding may have cut at both ends:
 // continuation bytes before the first whole character and a sequence cut
@@ -156,7 +166,9 @@ Evidence TextJudge::Weigh(RunEncoding encoding, std::span<const char32_t> charac
         e.score += weight;
         previousKind = kind;
         recent[index++ % kRepeatWindow] = c;
-        if (info.kind == CharClass::Han) ++e.han;
+        // In UTF-16LE a Chinese character with a zero byte is more likely a
+        // wide ASCII string read one byte off: it is not counted as one.
+        if (info.kind == CharClass::Han && !(encoding == RunEncoding::Utf16Le && (c & 0xFF) == 0)) ++e.han;
         else if (c < 0x80) ++e.ascii;
         else ++e.other;
         allAsciiPairs = allAsciiPairs && IsAsciiPair(c);
