@@ -194,6 +194,11 @@ bool TextJudge::ReadsAsUtf8(std::span<const char32_t> gbk, int gbkScore) const {
 int TextJudge::Margin(const Candidate& candidate) const {
     constexpr int kRefused = -1 << 20;
     if (candidate.characters.size() < settings_.minChars) return kRefused;
+    if (settings_.requireHan) {
+        bool anyHan = false;
+        for (char32_t c : candidate.characters) anyHan = anyHan || IsHanCodePoint(c);
+        if (!anyHan) return kRefused;
+    }
     const Evidence e = Weigh(candidate.encoding, candidate.characters);
     if (e.han == 0) {
         if (settings_.requireHan) return kRefused;
@@ -201,13 +206,16 @@ int TextJudge::Margin(const Candidate& candidate) const {
         if (e.other == 0) return 0;
     }
     if (e.otherReading) return kRefused;
-    if (candidate.encoding == RunEncoding::Gbk && ReadsAsUtf8(candidate.characters, e.score)) return kRefused;
     int score = e.score;
     if (candidate.afterZero && candidate.terminated)
         score += kZeroBoundedBonus;
     else if (candidate.afterZero || candidate.terminated)
         score += kOneZeroBonus;
-    return score - Threshold(candidate.encoding, candidate.offset % 2 == 1) - settings_.thresholdShift;
+    const int margin = score - Threshold(candidate.encoding, candidate.offset % 2 == 1) - settings_.thresholdShift;
+    // The other reading costs a decoding: only a candidate that passes pays it.
+    if (margin >= 0 && candidate.encoding == RunEncoding::Gbk && ReadsAsUtf8(candidate.characters, e.score))
+        return kRefused;
+    return margin;
 }
 
 }  // namespace morvane::search

@@ -1,6 +1,6 @@
 // The scanner's four lanes (GBK, UTF-16LE at even and at odd offsets, UTF-8),
-// each a byte-at-a-time decoder with its state kept between pieces, and the
-// collector that gathers a lane's run and hands it to the judge.
+// each a decoder with its state kept between pieces, and the collector that
+// gathers a lane's run and hands it to the judge.
 #include "search/text_run_scanner.h"
 
 #include <vector>
@@ -11,59 +11,78 @@
 namespace morvane::search {
 namespace {
 
+// Where a lane's open run stands. The lanes' loops keep it in local
+// variables (registers) and hand it back to the collector between pieces.
+struct RunCursor {
+    std::size_t count = 0;  // characters so far
+    std::uint64_t start = 0, end = 0;
+    bool afterZero = false;
+    bool prevZero = false;   // the lane's last step was a zero character
+    bool continued = false;  // the run goes on from a piece cut at the cap
+};
+
 // One lane's open run. Characters go into a buffer of fixed size, so the
 // scan allocates nothing as it goes.
 class RunCollector {
 public:
-    RunCollector(RunEncoding encoding, const TextJudge& judge, TextRunSink& sink, bool tellsAscii)
-        : encoding_(encoding), judge_(judge), sink_(sink), tellsAscii_(tellsAscii),
-          characters_(TextRunScanner::kMaxRunCharacters) {}
+    // `decode`, where given, turns what the lane stores into code units
+    // when a run is judged (the GBK lane stores its bytes).
+    RunCollector(RunEncoding encoding, const TextJudge& judge, TextRunSink& sink, bool tellsAscii, unsigned minChars,
+                 const std::uint16_t* decode = nullptr)
+        : encoding_(encoding), judge_(judge), sink_(sink), tellsAscii_(tellsAscii), minChars_(minChars),
+          decode_(decode), characters_(new char32_t[kCapacity]) {}
 
-    void Add(char32_t c, std::uint64_t start, std::uint64_t end) {
-        if (count_ == 0) {
-            start_ = start;
-            afterZero_ = !continued_ && zeroSeen_ && start == zeroEnd_;
+    // One step of a lane: a character, or a byte or unit that is no text (a
+    // zero character among them). Written with few branches, as the lanes'
+    // loops run it at every position and in binary data text and no text
+    // alternate at random.
+    void Step(RunCursor& r, char32_t c, bool text, bool zero, std::uint64_t at, std::uint64_t end) {
+        characters_[r.count] = c;  // overwritten unless it is text
+        const bool fresh = r.count == 0;
+        r.start = fresh ? at : r.start;
+        r.afterZero = fresh ? r.prevZero && !r.continued : r.afterZero;
+        r.end = text ? end : r.end;
+        if ((!text && r.count >= minChars_) || (text && r.count + 1 == kCapacity)) [[unlikely]] {
+            r = text ? Tell(r, r.count + 1, false, true) : Tell(r, r.count, zero, false);
+        } else {
+            r.count = text ? r.count + 1 : 0;
+            r.continued = r.continued && text;
         }
-        characters_[count_++] = c;
-        end_ = end;
-        if (count_ == characters_.size()) Tell(false, true);
+        r.prevZero = zero;
     }
 
-    // The run ends at a byte or unit that is no text.
-    void Break() {
-        if (count_ != 0) Tell(false, false);
-        continued_ = false;
-    }
-
-    // The run ends at a zero character, which ends at `end`.
-    void Zero(std::uint64_t end) {
-        if (count_ != 0) Tell(true, false);
-        continued_ = false;
-        zeroSeen_ = true;
-        zeroEnd_ = end;
-    }
+    void Step(char32_t c, bool text, bool zero, std::uint64_t at, std::uint64_t end) { Step(cursor, c, text, zero, at, end); }
+    void Add(char32_t c, std::uint64_t start, std::uint64_t end) { Step(c, true, false, start, end); }
+    void Break() { Step(0, false, false, 0, 0); }
 
     // The source ends or jumps: what lay before is no longer next to anything.
     void Forget() {
         Break();
-        zeroSeen_ = false;
+        cursor.prevZero = false;
     }
 
+    RunCursor cursor;
+
 private:
-    void Tell(bool terminated, bool cut) {
-        const std::span<const char32_t> characters(characters_.data(), count_);
-        const Candidate candidate{encoding_, characters, start_, afterZero_, terminated};
-        count_ = 0;
-        const bool wasContinued = continued_;
-        continued_ = cut;
+    // Judges the run of `count` characters and tells it if it is text;
+    // returns the cursor for what follows (a piece cut at the cap continues).
+    RunCursor Tell(RunCursor r, std::size_t count, bool terminated, bool cut) {
+        RunCursor next;
+        next.continued = cut;
+        if (count < minChars_) return next;
+        if (decode_ != nullptr)
+            for (std::size_t k = 0; k < count; ++k) characters_[k] = decode_[characters_[k]];
+        const std::span<const char32_t> characters(characters_.get(), count);
+        const Candidate candidate{encoding_, characters, r.start, r.afterZero, terminated};
         const int margin = judge_.Margin(candidate);
-        if (margin < 0) return;
+        if (margin < 0) return next;
         RunEncoding told = encoding_;
         if (encoding_ != RunEncoding::Utf16Le && IsAscii(characters)) {
-            if (!tellsAscii_) return;
+            if (!tellsAscii_) return next;
             told = RunEncoding::Ascii;
         }
-        sink_.Take(TextRun{start_, end_ - start_, told, characters, cut, wasContinued, afterZero_, terminated, margin});
+        sink_.Take(TextRun{r.start, r.end - r.start, told, characters, cut, r.continued, r.afterZero, terminated, margin});
+        return next;
     }
 
     static bool IsAscii(std::span<const char32_t> characters) {
@@ -76,33 +95,42 @@ private:
     const TextJudge& judge_;
     TextRunSink& sink_;
     bool tellsAscii_;  // GBK and UTF-8 read ASCII alike: only one lane tells it
-    std::vector<char32_t> characters_;
-    std::size_t count_ = 0;
-    std::uint64_t start_ = 0, end_ = 0;
-    bool continued_ = false;
-    bool afterZero_ = false;
-    bool zeroSeen_ = false;       // a zero character ended at zeroEnd_
-    std::uint64_t zeroEnd_ = 0;
+    unsigned minChars_;
+    const std::uint16_t* decode_;
+    static constexpr std::size_t kCapacity = TextRunScanner::kMaxRunCharacters;
+    std::unique_ptr<char32_t[]> characters_;
 };
 
-constexpr std::uint16_t kNotText = kNoCharacter;
+// A set of 16-bit codes, one bit each: 8 KiB, so it stays in the first-level
+// cache however randomly the data picks its codes.
+class CodeSet {
+public:
+    void Add(std::uint32_t code) { bits_[code >> 6] |= std::uint64_t{1} << (code & 63); }
+    bool Has(std::uint32_t code) const { return bits_[code >> 6] >> (code & 63) & 1; }
 
-// Code units of GBK bytes that continue a run: unitOf with the characters
-// that are no text taken out, so one lookup decides.
-std::vector<std::uint16_t> GbkTextUnits() {
+private:
+    std::uint64_t bits_[65536 / 64] = {};
+};
+
+// GBK bytes that continue a run, by their code: a one-byte character b at b,
+// a pair at lead * 256 + trail.
+CodeSet GbkTextCodes() {
     const GbkUnits& gbk = Gbk();
     const CharacterTable& table = CharacterTable::Get();
-    std::vector<std::uint16_t> units(gbk.unitOf);
-    for (std::uint16_t& u : units)
-        if (u != kNoCharacter && table.Bmp(u).kind == CharClass::None) u = kNotText;
-    return units;
+    CodeSet codes;
+    for (std::uint32_t code = 0; code < 65536; ++code) {
+        const std::uint16_t u = gbk.unitOf[code];
+        if (u != kNoCharacter && table.Bmp(u).kind != CharClass::None) codes.Add(code);
+    }
+    return codes;
 }
 
-std::vector<std::uint8_t> Utf16TextUnits() {
+CodeSet Utf16TextUnits() {
     const CharacterTable& table = CharacterTable::Get();
-    std::vector<std::uint8_t> text(65536);
-    for (std::uint32_t u = 0; u < 65536; ++u) text[u] = table.Bmp(u).kind != CharClass::None;
-    return text;
+    CodeSet units;
+    for (std::uint32_t u = 0; u < 65536; ++u)
+        if (table.Bmp(u).kind != CharClass::None) units.Add(u);
+    return units;
 }
 
 }  // namespace
@@ -111,12 +139,12 @@ struct TextRunScanner::Lanes {
     Lanes(const ScanSettings& settings, TextRunSink& sink)
         : settings(settings),
           judge(JudgeSettings{settings.minChars, !settings.all, settings.thresholdShift}),
-          gbkRun(RunEncoding::Gbk, judge, sink, true),
-          utf16Runs{RunCollector(RunEncoding::Utf16Le, judge, sink, true),
-                    RunCollector(RunEncoding::Utf16Le, judge, sink, true)},
-          utf8Run(RunEncoding::Utf8, judge, sink, !settings.gbk),
+          gbkRun(RunEncoding::Gbk, judge, sink, true, settings.minChars, Gbk().unitOf.data()),
+          utf16Runs{RunCollector(RunEncoding::Utf16Le, judge, sink, true, settings.minChars),
+                    RunCollector(RunEncoding::Utf16Le, judge, sink, true, settings.minChars)},
+          utf8Run(RunEncoding::Utf8, judge, sink, !settings.gbk, settings.minChars),
           isLead(Gbk().isLead),
-          gbkText(GbkTextUnits()),
+          gbkText(GbkTextCodes()),
           utf16Text(Utf16TextUnits()),
           table(CharacterTable::Get()) {}
 
@@ -145,42 +173,35 @@ struct TextRunScanner::Lanes {
         std::size_t i = 0;
         if (hasLead && n > 0) {
             hasLead = false;
-            GbkPair(leadByte, p[0], leadOffset);
             // A pair that is no character leaves its second byte to be read
             // afresh; a character takes it.
-            i = gbkRunTookTrail ? 1 : 0;
+            const std::uint32_t code = leadByte * 256u + p[0];
+            const bool text = gbkText.Has(code);
+            gbkRun.Step(code, text, false, leadOffset, leadOffset + 2);
+            i = text ? 1 : 0;
         }
-        while (i < n) {
+        RunCursor r = gbkRun.cursor;
+        const std::uint8_t* lead = isLead.data();
+        while (i + 1 < n) {
             const std::uint8_t b = p[i];
-            if (!isLead[b]) {
-                const std::uint16_t u = gbkText[b];
-                if (u != kNotText)
-                    gbkRun.Add(u, base + i, base + i + 1);
-                else if (b == 0)
-                    gbkRun.Zero(base + i + 1);
-                else
-                    gbkRun.Break();
-                ++i;
-                continue;
-            }
-            if (i + 1 == n) {
+            const bool isLeadByte = lead[b];
+            const std::uint32_t code = isLeadByte ? b * 256u + p[i + 1] : b;
+            const bool text = gbkText.Has(code);
+            const std::size_t length = isLeadByte && text ? 2 : 1;
+            gbkRun.Step(r, code, text, b == 0, base + i, base + i + length);
+            i += length;
+        }
+        gbkRun.cursor = r;
+        if (i < n) {
+            const std::uint8_t b = p[i];
+            if (isLead[b]) {
                 hasLead = true;
                 leadByte = b;
                 leadOffset = base + i;
                 return;
             }
-            GbkPair(b, p[i + 1], base + i);
-            i += gbkRunTookTrail ? 2 : 1;
+            gbkRun.Step(b, gbkText.Has(b), b == 0, base + i, base + i + 1);
         }
-    }
-
-    void GbkPair(std::uint8_t lead, std::uint8_t trail, std::uint64_t at) {
-        const std::uint16_t u = gbkText[lead * 256u + trail];
-        gbkRunTookTrail = u != kNotText;
-        if (gbkRunTookTrail)
-            gbkRun.Add(u, at, at + 2);
-        else
-            gbkRun.Break();
     }
 
     // Lane `a` reads the code units that start at offsets a, a + 2, a + 4...
@@ -194,29 +215,19 @@ struct TextRunScanner::Lanes {
             i = 1;
         }
         RunCollector& run = utf16Runs[a];
+        RunCursor r = run.cursor;
         for (; i + 1 < n; i += 2) {
             const std::uint16_t u = static_cast<std::uint16_t>(p[i] | p[i + 1] << 8);
-            if (utf16Text[u])
-                run.Add(u, base + i, base + i + 2);
-            else if (u == 0)
-                run.Zero(base + i + 2);
-            else
-                run.Break();
+            run.Step(r, u, utf16Text.Has(u), u == 0, base + i, base + i + 2);
         }
+        run.cursor = r;
         if (i < n) {
             hasByte[a] = true;
             pendingByte[a] = p[i];
         }
     }
 
-    void Utf16Unit(int a, std::uint16_t u, std::uint64_t at) {
-        if (utf16Text[u])
-            utf16Runs[a].Add(u, at, at + 2);
-        else if (u == 0)
-            utf16Runs[a].Zero(at + 2);
-        else
-            utf16Runs[a].Break();
-    }
+    void Utf16Unit(int a, std::uint16_t u, std::uint64_t at) { utf16Runs[a].Step(u, utf16Text.Has(u), u == 0, at, at + 2); }
 
     void ScanUtf8(const std::uint8_t* p, std::size_t n, std::uint64_t base) {
         for (std::size_t i = 0; i < n; ++i) {
@@ -235,13 +246,8 @@ struct TextRunScanner::Lanes {
                 utf8Run.Break();
             }
             if (b < 0x80) {
-                const std::uint16_t u = gbkText[b];  // ASCII: the same characters as GBK's
-                if (u != kNotText)
-                    utf8Run.Add(b, base + i, base + i + 1);
-                else if (b == 0)
-                    utf8Run.Zero(base + i + 1);
-                else
-                    utf8Run.Break();
+                // ASCII: the same characters as GBK's
+                utf8Run.Step(b, gbkText.Has(b), b == 0, base + i, base + i + 1);
             } else if (b >= 0xC2 && b <= 0xDF) {
                 StartUtf8(1, b & 0x1Fu, 0x80, 0xBF, base + i);
             } else if (b >= 0xE0 && b <= 0xEF) {
@@ -277,15 +283,14 @@ struct TextRunScanner::Lanes {
     RunCollector utf16Runs[2];
     RunCollector utf8Run;
     const std::array<std::uint8_t, 256>& isLead;
-    const std::vector<std::uint16_t> gbkText;
-    const std::vector<std::uint8_t> utf16Text;
+    const CodeSet gbkText;
+    const CodeSet utf16Text;
     const CharacterTable& table;
 
     // A lead byte that ended the last piece.
     bool hasLead = false;
     std::uint8_t leadByte = 0;
     std::uint64_t leadOffset = 0;
-    bool gbkRunTookTrail = false;
     // The first byte of a code unit that ended the last piece, per alignment.
     bool hasByte[2] = {false, false};
     std::uint8_t pendingByte[2] = {0, 0};
