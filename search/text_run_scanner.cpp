@@ -114,7 +114,7 @@ private:
 
 // GBK bytes that continue a run, by their code: a one-byte character b at b,
 // a pair at lead * 256 + trail.
-CodeSet GbkTextCodes() {
+CodeSet BuildGbkTextCodes() {
     const GbkUnits& gbk = Gbk();
     const CharacterTable& table = CharacterTable::Get();
     CodeSet codes;
@@ -125,11 +125,22 @@ CodeSet GbkTextCodes() {
     return codes;
 }
 
-CodeSet Utf16TextUnits() {
+CodeSet BuildUtf16TextUnits() {
     const CharacterTable& table = CharacterTable::Get();
     CodeSet units;
     for (std::uint32_t u = 0; u < 65536; ++u)
         if (table.Bmp(u).kind != CharClass::None) units.Add(u);
+    return units;
+}
+
+// Built once for every scanner: a scanner per source must cost nothing to make.
+const CodeSet& GbkTextCodes() {
+    static const CodeSet codes = BuildGbkTextCodes();
+    return codes;
+}
+
+const CodeSet& Utf16TextUnits() {
+    static const CodeSet units = BuildUtf16TextUnits();
     return units;
 }
 
@@ -283,8 +294,8 @@ struct TextRunScanner::Lanes {
     RunCollector utf16Runs[2];
     RunCollector utf8Run;
     const std::array<std::uint8_t, 256>& isLead;
-    const CodeSet gbkText;
-    const CodeSet utf16Text;
+    const CodeSet& gbkText;
+    const CodeSet& utf16Text;
     const CharacterTable& table;
 
     // A lead byte that ended the last piece.
