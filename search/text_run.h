@@ -33,7 +33,8 @@ struct TextRun {
     int margin = 0;
 };
 
-// Receives the runs a scan finds, in the order of their ends per encoding.
+// Receives the runs a scan finds in the order of their offsets (at one
+// offset: GBK or ASCII, UTF-16LE, UTF-8), however the source was cut.
 class TextRunSink {
 public:
     virtual ~TextRunSink() = default;

@@ -3,10 +3,12 @@
 // gathers a lane's run and hands it to the judge.
 #include "search/text_run_scanner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "search/character_table.h"
 #include "search/gbk_units.h"
+#include "search/run_order.h"
 
 namespace morvane::search {
 namespace {
@@ -27,9 +29,9 @@ class RunCollector {
 public:
     // `decode`, where given, turns what the lane stores into code units
     // when a run is judged (the GBK lane stores its bytes).
-    RunCollector(RunEncoding encoding, const TextJudge& judge, TextRunSink& sink, bool tellsAscii, unsigned minChars,
-                 const std::uint16_t* decode = nullptr)
-        : encoding_(encoding), judge_(judge), sink_(sink), tellsAscii_(tellsAscii), minChars_(minChars),
+    RunCollector(RunEncoding encoding, unsigned lane, const TextJudge& judge, RunOrder& order, bool tellsAscii,
+                 unsigned minChars, const std::uint16_t* decode = nullptr)
+        : encoding_(encoding), lane_(lane), judge_(judge), order_(order), tellsAscii_(tellsAscii), minChars_(minChars),
           decode_(decode), characters_(new char32_t[kCapacity]) {}
 
     // One step of a lane: a character, or a byte or unit that is no text (a
@@ -61,6 +63,9 @@ public:
         cursor.prevZero = false;
     }
 
+    // Where the earliest run this lane may still tell starts, if it has one open.
+    std::uint64_t OpenStart() const { return cursor.count > 0 ? cursor.start : UINT64_MAX; }
+
     RunCursor cursor;
 
 private:
@@ -81,7 +86,8 @@ private:
             if (!tellsAscii_) return next;
             told = RunEncoding::Ascii;
         }
-        sink_.Take(TextRun{r.start, r.end - r.start, told, characters, cut, r.continued, r.afterZero, terminated, margin});
+        order_.Hold(TextRun{r.start, r.end - r.start, told, characters, cut, r.continued, r.afterZero, terminated, margin},
+                    lane_);
         return next;
     }
 
@@ -92,8 +98,9 @@ private:
     }
 
     RunEncoding encoding_;
+    unsigned lane_;  // ranks runs of one offset
     const TextJudge& judge_;
-    TextRunSink& sink_;
+    RunOrder& order_;
     bool tellsAscii_;  // GBK and UTF-8 read ASCII alike: only one lane tells it
     unsigned minChars_;
     const std::uint16_t* decode_;
@@ -150,10 +157,11 @@ struct TextRunScanner::Lanes {
     Lanes(const ScanSettings& settings, TextRunSink& sink)
         : settings(settings),
           judge(JudgeSettings{settings.minChars, !settings.all, settings.thresholdShift}),
-          gbkRun(RunEncoding::Gbk, judge, sink, true, settings.minChars, Gbk().unitOf.data()),
-          utf16Runs{RunCollector(RunEncoding::Utf16Le, judge, sink, true, settings.minChars),
-                    RunCollector(RunEncoding::Utf16Le, judge, sink, true, settings.minChars)},
-          utf8Run(RunEncoding::Utf8, judge, sink, !settings.gbk, settings.minChars),
+          order(sink),
+          gbkRun(RunEncoding::Gbk, 0, judge, order, true, settings.minChars, Gbk().unitOf.data()),
+          utf16Runs{RunCollector(RunEncoding::Utf16Le, 1, judge, order, true, settings.minChars),
+                    RunCollector(RunEncoding::Utf16Le, 2, judge, order, true, settings.minChars)},
+          utf8Run(RunEncoding::Utf8, 3, judge, order, !settings.gbk, settings.minChars),
           isLead(Gbk().isLead),
           gbkText(GbkTextCodes()),
           utf16Text(Utf16TextUnits()),
@@ -166,6 +174,13 @@ struct TextRunScanner::Lanes {
             ScanUtf16(1, p, n, base);
         }
         if (settings.utf8) ScanUtf8(p, n, base);
+        // A run yet to be found starts in a lane's open run or in the
+        // partial character (at most three bytes) at the piece's end.
+        const std::uint64_t end = base + n;
+        std::uint64_t watermark = end > 3 ? end - 3 : 0;
+        for (const RunCollector* run : {&gbkRun, &utf16Runs[0], &utf16Runs[1], &utf8Run})
+            watermark = std::min(watermark, run->OpenStart());
+        order.Release(watermark);
     }
 
     // Ends every run and forgets partial characters: the source ends or jumps.
@@ -178,6 +193,11 @@ struct TextRunScanner::Lanes {
         }
         utf8Run.Forget();
         utf8Need = 0;
+    }
+
+    void Finish() {
+        EndAll();
+        order.ReleaseAll();
     }
 
     void ScanGbk(const std::uint8_t* p, std::size_t n, std::uint64_t base) {
@@ -290,6 +310,7 @@ struct TextRunScanner::Lanes {
 
     ScanSettings settings;
     TextJudge judge;
+    RunOrder order;
     RunCollector gbkRun;
     RunCollector utf16Runs[2];
     RunCollector utf8Run;
@@ -326,7 +347,7 @@ void TextRunScanner::Scan(std::span<const std::uint8_t> piece, std::uint64_t off
 }
 
 void TextRunScanner::Finish() {
-    lanes_->EndAll();
+    lanes_->Finish();
     started_ = false;
 }
 

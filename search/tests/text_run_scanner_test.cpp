@@ -87,6 +87,24 @@ TEST(TextRunScanner, FindsTheSameRunsAtEveryCut) {
     }
 }
 
+// Lanes of different encodings find runs at nearby offsets: they come in the
+// order of their offsets, not in the order the lanes read the pieces.
+TEST(TextRunScanner, TellsRunsByOffsetHoweverTheSourceIsCut) {
+    ScanSettings all;
+    all.all = true;
+    all.minChars = 1;
+    const Bytes data{0x30, 0x00, 0x00, 0x00, 0x7A, 0x00, 0x00, 0xD5, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const auto whole = ScanWhole(data, all);
+    std::vector<std::pair<std::uint64_t, RunEncoding>> order;
+    for (const FoundRun& r : whole) order.emplace_back(r.offset, r.encoding);
+    EXPECT_EQ(order, (std::vector<std::pair<std::uint64_t, RunEncoding>>{{0, RunEncoding::Ascii},
+                                                                         {0, RunEncoding::Utf16Le},
+                                                                         {4, RunEncoding::Ascii},
+                                                                         {4, RunEncoding::Utf16Le}}));
+    EXPECT_EQ(ScanCut(data, {4, 11}, all), whole);
+    for (std::size_t cut = 0; cut <= data.size(); ++cut) EXPECT_EQ(ScanCut(data, {cut}, all), whole) << "cut at " << cut;
+}
+
 TEST(TextRunScanner, FindsTextsOfEveryEncodingInOnePass) {
     const Bytes data = Join({kCode, kZero, CString(RunEncoding::Gbk, "文件已保存"), kCode, kZeroUnit,
                              CString(RunEncoding::Utf16Le, "正在下载更新"), kCode, kZero,
