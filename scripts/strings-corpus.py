@@ -6,11 +6,12 @@ offsets into three kinds of bytes that hold no text of their own:
   gzip    gzip output of Wine's DLLs
   random  random bytes
 
-Each text of search/tests/data/zh-cn-texts.txt is planted into each kind once
-in GBK, once in UTF-16LE (every other one at an odd offset) and once in UTF-8,
-as programs keep strings: a zero character before it and one after. Writes
-KIND.bin and KIND.plants (offset, encoding, characters, text; tab separated)
-into the output folder.
+Each text of search/tests/data/zh-cn-texts.txt is planted into each kind in
+GBK, in UTF-16LE (every other one at an odd offset) and in UTF-8, twice in
+each: once as programs keep strings, a zero character before it and one
+after (form "cstring"), and once bare, glued to the bytes around it (form
+"bare"). Writes KIND.bin and KIND.plants (offset, encoding, characters,
+form, text; tab separated) into the output folder.
 
   python3 scripts/strings-corpus.py OUTDIR [MIB]
 """
@@ -82,20 +83,23 @@ def encodings(text):
 
 
 def plant(data, texts, rng):
-    """Plants every text in every encoding at spread-out offsets; returns the list."""
-    jobs = [(t, e) for t in texts for e in encodings(t)]
+    """Plants every text in every encoding and form at spread-out offsets; returns the list."""
+    jobs = [(t, e, form) for t in texts for e in encodings(t) for form in ("cstring", "bare")]
     rng.shuffle(jobs)
     slot = len(data) // len(jobs)
     plants = []
-    for k, (text, (name, body, zero, unit)) in enumerate(jobs):
+    for k, (text, (name, body, zero, unit), form) in enumerate(jobs):
         room = slot - len(body) - 2 * len(zero) - 2
         if room <= 0:
             sys.exit("corpus too small for its plants")
         at = k * slot + rng.randrange(room) + len(zero)
         if name == "utf-16le":
             at += (at % 2) ^ (k % 2)  # half at odd offsets
-        data[at - len(zero):at + len(body) + len(zero)] = zero + body + zero
-        plants.append((at, name, len(text), text))
+        if form == "cstring":
+            data[at - len(zero):at + len(body) + len(zero)] = zero + body + zero
+        else:
+            data[at:at + len(body)] = body
+        plants.append((at, name, len(text), form, text))
     return sorted(plants)
 
 
@@ -111,8 +115,8 @@ def main():
         plants = plant(data, texts, rng)
         open(os.path.join(out, kind + ".bin"), "wb").write(data)
         with open(os.path.join(out, kind + ".plants"), "w", encoding="utf-8") as f:
-            for at, name, length, text in plants:
-                f.write(f"{at}\t{name}\t{length}\t{text}\n")
+            for at, name, length, form, text in plants:
+                f.write(f"{at}\t{name}\t{length}\t{form}\t{text}\n")
 
 
 if __name__ == "__main__":

@@ -41,6 +41,8 @@ GbkUnits Build() {
             if (d == 0) continue;
             const std::uint16_t u = UnitOfDigits(d);
             t.unitOf[lead * 256 + trail] = u;
+            t.leadsPair[lead] = 1;
+            t.isTrail[trail] = 1;
             if (!t.held[u]) t.bytesOf[u] = static_cast<std::uint16_t>(lead * 256 + trail);
             t.held[u] = 1;
         }

@@ -13,6 +13,11 @@ inline constexpr std::uint16_t kNoCharacter = 0xFFFF;  // a noncharacter, in no 
 struct GbkUnits {
     // 1 for a byte that is no character alone and can only lead a pair.
     std::array<std::uint8_t, 256> isLead{};
+    // 1 for a byte that leads at least one character, and for a byte that
+    // follows a lead in at least one: a lead and such a byte are read as one
+    // pair, as the code page's decoders read them, character or not.
+    std::array<std::uint8_t, 256> leadsPair{};
+    std::array<std::uint8_t, 256> isTrail{};
     // unitOf[b] for a one-byte character b, unitOf[lead * 256 + trail] for a
     // pair; kNoCharacter where the bytes are no character.
     std::vector<std::uint16_t> unitOf;

@@ -1,6 +1,7 @@
 // The judge's weights and thresholds, and how a run's score is summed.
 #include "search/text_judge.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -29,11 +30,6 @@ constexpr int kThreshold[] = {
 };
 // Compilers align wide strings to two bytes.
 constexpr int kOddOffsetPenalty = 4 * 2;
-// A zero character on one side is common in machine code (60% of the runs
-// that code yields follow one); on both sides, the shape of a C string, it is
-// rare there (5%) and rarer still in compressed or random bytes (0.1%).
-constexpr int kOneZeroBonus = 4 * 2;
-constexpr int kZeroBoundedBonus = 4 * 16;
 
 // A character seen this recently adds no evidence: filler and patterns
 // repeat (CC CC CC reads as one common character in GBK, a run of spaces as
@@ -136,6 +132,54 @@ bool DecodeUtf8(const std::vector<std::uint8_t>& bytes, std::vector<char32_t>& o
     return true;
 }
 
+// Walks the characters as a run of them sums its score: `take(index,
+// follow, first)` for each, its weight after the characters before it and as
+// the first of a run. False at a character that is no text.
+template <typename Take>
+bool WalkWeights(RunEncoding encoding, std::span<const char32_t> characters, Take take) {
+    const CharacterTable& table = CharacterTable::Get();
+    const KindModel& kinds = Kinds();
+    std::array<char32_t, kRepeatWindow> recent{};
+    std::size_t previousKind = kKinds;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        const CharacterInfo info = encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
+        if (info.kind == CharClass::None) return false;
+        const std::size_t kind = static_cast<std::size_t>(info.kind) - 1;
+        const int weight = 4 * NoiseBits(encoding, c) - info.surprise;
+        const int first = weight - kinds.start[kind];
+        int follow = previousKind == kKinds ? first : weight - kinds.follow[previousKind][kind];
+        for (std::size_t k = 0; k < kRepeatWindow && k < i && follow > 0; ++k)
+            if (recent[k] == c) follow = 0;
+        take(i, follow, first);
+        previousKind = kind;
+        recent[i % kRepeatWindow] = c;
+    }
+    return true;
+}
+
+// The kinds of characters a candidate holds, and whether its bytes read
+// better as another encoding's text.
+struct Mix {
+    unsigned han = 0, ascii = 0, other = 0;
+    bool asciiPairs = false;
+};
+
+Mix MixOf(RunEncoding encoding, std::span<const char32_t> characters) {
+    Mix m;
+    bool allAsciiPairs = encoding == RunEncoding::Utf16Le;
+    for (char32_t c : characters) {
+        // In UTF-16LE a Chinese character with a zero byte is more likely a
+        // wide ASCII string read one byte off: it is not counted as one.
+        if (IsHanCodePoint(c) && !(encoding == RunEncoding::Utf16Le && (c & 0xFF) == 0)) ++m.han;
+        else if (c < 0x80) ++m.ascii;
+        else ++m.other;
+        allAsciiPairs = allAsciiPairs && IsAsciiPair(c);
+    }
+    m.asciiPairs = allAsciiPairs;
+    return m;
+}
+
 }  // namespace
 
 int TextJudge::Threshold(RunEncoding encoding, bool oddOffset) {
@@ -144,37 +188,35 @@ int TextJudge::Threshold(RunEncoding encoding, bool oddOffset) {
 }
 
 Evidence TextJudge::Weigh(RunEncoding encoding, std::span<const char32_t> characters) const {
-    const CharacterTable& table = CharacterTable::Get();
-    const KindModel& kinds = Kinds();
     Evidence e;
-    std::array<char32_t, kRepeatWindow> recent{};
-    std::size_t index = 0;
-    std::size_t previousKind = kKinds;
-    bool allAsciiPairs = encoding == RunEncoding::Utf16Le;
-    for (char32_t c : characters) {
-        const CharacterInfo info = encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
-        const std::size_t kind = static_cast<std::size_t>(info.kind) - 1;
-        if (info.kind == CharClass::None) {
-            e.otherReading = true;  // cannot happen for a lane's own run
-            return e;
-        }
-        const int kindCost = previousKind == kKinds ? kinds.start[kind] : kinds.follow[previousKind][kind];
-        int weight = 4 * NoiseBits(encoding, c) - info.surprise - kindCost;
-        if (weight > 0)
-            for (char32_t seen : recent)
-                if (seen == c) weight = 0;
-        e.score += weight;
-        previousKind = kind;
-        recent[index++ % kRepeatWindow] = c;
-        // In UTF-16LE a Chinese character with a zero byte is more likely a
-        // wide ASCII string read one byte off: it is not counted as one.
-        if (info.kind == CharClass::Han && !(encoding == RunEncoding::Utf16Le && (c & 0xFF) == 0)) ++e.han;
-        else if (c < 0x80) ++e.ascii;
-        else ++e.other;
-        allAsciiPairs = allAsciiPairs && IsAsciiPair(c);
-    }
-    if (allAsciiPairs) e.otherReading = true;
+    const bool text = WalkWeights(encoding, characters, [&](std::size_t i, int follow, int first) {
+        e.score += i == 0 ? first : follow;
+    });
+    const Mix mix = MixOf(encoding, characters);
+    e.han = mix.han;
+    e.ascii = mix.ascii;
+    e.other = mix.other;
+    e.otherReading = !text || mix.asciiPairs;  // no text: cannot happen for a lane's own run
     return e;
+}
+
+void TextJudge::Weights(RunEncoding encoding, std::span<const char32_t> characters, std::span<int> follow,
+                        std::span<int> first) const {
+    WalkWeights(encoding, characters, [&](std::size_t i, int f, int s) {
+        follow[i] = f;
+        first[i] = s;
+    });
+}
+
+int TextJudge::MostWeight(RunEncoding encoding, char32_t c) {
+    const CharacterTable& table = CharacterTable::Get();
+    const CharacterInfo info = encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
+    if (info.kind == CharClass::None) return kNoText;
+    const std::size_t kind = static_cast<std::size_t>(info.kind) - 1;
+    const KindModel& kinds = Kinds();
+    int cheapest = kinds.start[kind];
+    for (std::size_t before = 0; before < kKinds; ++before) cheapest = std::min(cheapest, kinds.follow[before][kind]);
+    return 4 * NoiseBits(encoding, c) - info.surprise - cheapest;
 }
 
 bool TextJudge::ReadsAsUtf8(std::span<const char32_t> gbk, int gbkScore) const {
@@ -191,31 +233,29 @@ bool TextJudge::ReadsAsUtf8(std::span<const char32_t> gbk, int gbkScore) const {
     return !utf8.otherReading && utf8.score >= gbkScore;
 }
 
-int TextJudge::Margin(const Candidate& candidate) const {
+int TextJudge::Margin(const Candidate& candidate, int score) const {
     constexpr int kRefused = -1 << 20;
     if (candidate.characters.size() < settings_.minChars) return kRefused;
-    if (settings_.requireHan) {
-        bool anyHan = false;
-        for (char32_t c : candidate.characters) anyHan = anyHan || IsHanCodePoint(c);
-        if (!anyHan) return kRefused;
-    }
-    const Evidence e = Weigh(candidate.encoding, candidate.characters);
-    if (e.han == 0) {
-        if (settings_.requireHan) return kRefused;
-        // Plain ASCII is told as binutils' strings tells it, by length alone.
-        if (e.other == 0) return 0;
-    }
-    if (e.otherReading) return kRefused;
-    int score = e.score;
+    const int characters = score;
     if (candidate.afterZero && candidate.terminated)
         score += kZeroBoundedBonus;
     else if (candidate.afterZero || candidate.terminated)
         score += kOneZeroBonus;
     const int margin = score - Threshold(candidate.encoding, candidate.offset % 2 == 1) - settings_.thresholdShift;
+    const Mix mix = MixOf(candidate.encoding, candidate.characters);
+    if (mix.han == 0) {
+        if (settings_.requireHan) return kRefused;
+        // Plain ASCII is told as binutils' strings tells it, by length alone.
+        if (mix.other == 0) return 0;
+    }
+    if (margin < 0 || mix.asciiPairs) return margin < 0 ? margin : kRefused;
     // The other reading costs a decoding: only a candidate that passes pays it.
-    if (margin >= 0 && candidate.encoding == RunEncoding::Gbk && ReadsAsUtf8(candidate.characters, e.score))
-        return kRefused;
+    if (candidate.encoding == RunEncoding::Gbk && ReadsAsUtf8(candidate.characters, characters)) return kRefused;
     return margin;
+}
+
+int TextJudge::Margin(const Candidate& candidate) const {
+    return Margin(candidate, Weigh(candidate.encoding, candidate.characters).score);
 }
 
 }  // namespace morvane::search

@@ -46,17 +46,41 @@ struct JudgeSettings {
 
 class TextJudge {
 public:
+    // What a zero character next to a run adds to its score, in quarter bits:
+    // on one side, and on both (the shape of a C string). One side is common
+    // in machine code (60% of the runs that code yields follow a zero); both
+    // are rare there (5%) and rarer still in compressed or random bytes
+    // (0.1%).
+    static constexpr int kOneZeroBonus = 4 * 2;
+    static constexpr int kZeroBoundedBonus = 4 * 16;
+
     explicit TextJudge(const JudgeSettings& settings) : settings_(settings) {}
+
+    const JudgeSettings& Settings() const { return settings_; }
 
     // The evidence of the characters alone.
     Evidence Weigh(RunEncoding encoding, std::span<const char32_t> characters) const;
+    // What each character adds to the score of a run of `characters`: as one
+    // that follows the characters before it (`follow`), and as the first of
+    // a run (`first`). A run's score is its first character's `first` and
+    // the others' `follow`: the sum Weigh makes.
+    void Weights(RunEncoding encoding, std::span<const char32_t> characters, std::span<int> follow,
+                 std::span<int> first) const;
+    // The most a character can add to the score of any run, wherever it
+    // stands: a bound that lets a scan pass over bytes that cannot add up to
+    // text. kNoText for a character that is no text.
+    static constexpr int kNoText = -(1 << 20);
+    static int MostWeight(RunEncoding encoding, char32_t c);
     bool IsText(const Candidate& candidate) const { return Margin(candidate) >= 0; }
     // The score with the run's surroundings, less its threshold; negative for
     // a candidate that is no text, whatever its score, when it is too short,
     // lacks the Chinese character the settings ask for, or reads better as
-    // another encoding.
+    // another encoding. The score is the characters' (as Weigh sums it), or
+    // the given one (as the caller summed Weights).
     int Margin(const Candidate& candidate) const;
-    // The score a candidate of this encoding and alignment needs.
+    int Margin(const Candidate& candidate, int score) const;
+    // The score a candidate of this encoding and alignment needs, before the
+    // settings' shift.
     static int Threshold(RunEncoding encoding, bool oddOffset);
 
 private:

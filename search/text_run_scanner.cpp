@@ -1,337 +1,187 @@
-// The scanner's four lanes (GBK, UTF-16LE at even and at odd offsets, UTF-8),
-// each a decoder with its state kept between pieces, and the collector that
-// gathers a lane's run and hands it to the judge.
+// The scanner: a window over the source's pieces, and a lane per reading of
+// the bytes (GBK both ways, UTF-16LE at each alignment, UTF-8), each a reader
+// with the filter that spares it regions.
 #include "search/text_run_scanner.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "search/character_table.h"
-#include "search/gbk_units.h"
 #include "search/run_order.h"
+#include "search/text_filter.h"
+#include "search/text_readers.h"
 
 namespace morvane::search {
 namespace {
 
-// Where a lane's open run stands. The lanes' loops keep it in local
-// variables (registers) and hand it back to the collector between pieces.
-struct RunCursor {
-    std::size_t count = 0;  // characters so far
-    std::uint64_t start = 0, end = 0;
-    bool afterZero = false;
-    bool prevZero = false;   // the lane's last step was a zero character
-    bool continued = false;  // the run goes on from a piece cut at the cap
-};
+// Pieces are read in chunks of at most this many bytes, so the window stays
+// small whatever the size of the pieces the source comes in.
+constexpr std::size_t kChunk = 256 * 1024;
+// A region without a hard break that grows past this many bytes is read as
+// it comes instead of kept for the filter's verdict at its end.
+constexpr std::uint64_t kLongestRegion = 64 * 1024;
+// A reader may read up to three bytes past the position it reads to.
+constexpr std::uint64_t kLookahead = 3;
+// The window keeps this many bytes before the earliest a lane needs: the
+// hard break before a region, and the byte before a GBK pair.
+constexpr std::uint64_t kBehind = 4;
 
-// One lane's open run. Characters go into a buffer of fixed size, so the
-// scan allocates nothing as it goes.
-class RunCollector {
+// One lane: a reader, and the filter that spares it the regions that cannot
+// hold a run (none when every region may: then it reads everything).
+class Lane {
 public:
-    // `decode`, where given, turns what the lane stores into code units
-    // when a run is judged (the GBK lane stores its bytes).
-    RunCollector(RunEncoding encoding, unsigned lane, const TextJudge& judge, RunOrder& order, bool tellsAscii,
-                 unsigned minChars, const std::uint16_t* decode = nullptr)
-        : encoding_(encoding), lane_(lane), judge_(judge), order_(order), tellsAscii_(tellsAscii), minChars_(minChars),
-          decode_(decode), characters_(new char32_t[kCapacity]) {}
+    Lane(std::unique_ptr<Reader> reader, std::unique_ptr<LaneFilter> filter, unsigned alignment)
+        : reader_(std::move(reader)), filter_(std::move(filter)), alignment_(alignment) {}
 
-    // One step of a lane: a character, or a byte or unit that is no text (a
-    // zero character among them). Written with few branches, as the lanes'
-    // loops run it at every position and in binary data text and no text
-    // alternate at random.
-    void Step(RunCursor& r, char32_t c, bool text, bool zero, std::uint64_t at, std::uint64_t end) {
-        characters_[r.count] = c;  // overwritten unless it is text
-        const bool fresh = r.count == 0;
-        r.start = fresh ? at : r.start;
-        r.afterZero = fresh ? r.prevZero && !r.continued : r.afterZero;
-        r.end = text ? end : r.end;
-        if ((!text && r.count >= minChars_) || (text && r.count + 1 == kCapacity)) [[unlikely]] {
-            r = text ? Tell(r, r.count + 1, false, true) : Tell(r, r.count, zero, false);
-        } else {
-            r.count = text ? r.count + 1 : 0;
-            r.continued = r.continued && text;
+    // The source starts, or goes on after a jump, at `at`.
+    void Restart(std::uint64_t at) {
+        if (alignment_ < 2 && at % 2 != alignment_) ++at;
+        at_ = at;
+        reading_ = filter_ == nullptr;
+        reader_->Resume(at, false);
+        if (filter_) Begin(at, false);
+    }
+
+    void Advance(const Window& w, std::uint64_t limit) {
+        while (at_ < limit) {
+            if (reading_) {
+                at_ = reader_->Read(w, limit, filter_ != nullptr);
+                if (filter_ && reader_->Clean()) {
+                    reading_ = false;
+                    Begin(at_, filter_->ZeroBefore(w, at_));
+                }
+                continue;
+            }
+            const std::uint64_t hit = filter_->Pass(w, at_, limit);
+            if (hit >= limit) {
+                at_ = hit;
+                break;
+            }
+            // The region that the hard break at `hit` ends may hold text.
+            const std::uint64_t start = filter_->RegionStart(w, hit, floor_);
+            const std::uint64_t end = hit + filter_->Unit();
+            const bool afterZero = AfterZero(w, start), zeroAfter = filter_->ZeroBefore(w, end);
+            if (filter_->MayHoldRun(w, start, hit, afterZero, zeroAfter)) {
+                reader_->Resume(start, afterZero);
+                reader_->Read(w, end, true);
+            }
+            at_ = end;
+            Begin(end, zeroAfter);
         }
-        r.prevZero = zero;
+        if (reading_) return;
+        regionStart_ = filter_->RegionStart(w, at_, floor_);
+        if (at_ - regionStart_ > kLongestRegion) {
+            reader_->Resume(regionStart_, AfterZero(w, regionStart_));
+            reading_ = true;
+            at_ = reader_->Read(w, limit, true);
+        }
     }
 
-    void Step(char32_t c, bool text, bool zero, std::uint64_t at, std::uint64_t end) { Step(cursor, c, text, zero, at, end); }
-    void Add(char32_t c, std::uint64_t start, std::uint64_t end) { Step(c, true, false, start, end); }
-    void Break() { Step(0, false, false, 0, 0); }
-
-    // The source ends or jumps: what lay before is no longer next to anything.
-    void Forget() {
-        Break();
-        cursor.prevZero = false;
+    // The source ends (or jumps) at the window's end: the rest is read.
+    void Finish(const Window& w) {
+        if (!reading_) {
+            regionStart_ = filter_->RegionStart(w, at_, floor_);
+            reader_->Resume(regionStart_, AfterZero(w, regionStart_));
+        }
+        reader_->Read(w, w.end, false);
+        reader_->End();
+        at_ = w.end;
     }
 
-    // Where the earliest run this lane may still tell starts, if it has one open.
-    std::uint64_t OpenStart() const { return cursor.count > 0 ? cursor.start : UINT64_MAX; }
-
-    RunCursor cursor;
+    // Where the earliest run this lane may still tell starts; the window
+    // keeps the bytes from there.
+    std::uint64_t Earliest() const { return reading_ ? reader_->Earliest() : regionStart_; }
 
 private:
-    // Judges the run of `count` characters and tells it if it is text;
-    // returns the cursor for what follows (a piece cut at the cap continues).
-    RunCursor Tell(RunCursor r, std::size_t count, bool terminated, bool cut) {
-        RunCursor next;
-        next.continued = cut;
-        if (count < minChars_) return next;
-        if (decode_ != nullptr)
-            for (std::size_t k = 0; k < count; ++k) characters_[k] = decode_[characters_[k]];
-        const std::span<const char32_t> characters(characters_.get(), count);
-        const Candidate candidate{encoding_, characters, r.start, r.afterZero, terminated};
-        const int margin = judge_.Margin(candidate);
-        if (margin < 0) return next;
-        RunEncoding told = encoding_;
-        if (encoding_ != RunEncoding::Utf16Le && IsAscii(characters)) {
-            if (!tellsAscii_) return next;
-            told = RunEncoding::Ascii;
-        }
-        order_.Hold(TextRun{r.start, r.end - r.start, told, characters, cut, r.continued, r.afterZero, terminated, margin},
-                    lane_);
-        return next;
+    // The filter starts over at `at`, the end of a hard break.
+    void Begin(std::uint64_t at, bool afterZero) {
+        floor_ = regionStart_ = at;
+        floorAfterZero_ = afterZero;
+        filter_->Start(afterZero);
     }
 
-    static bool IsAscii(std::span<const char32_t> characters) {
-        for (char32_t c : characters)
-            if (c >= 0x80) return false;
-        return true;
+    bool AfterZero(const Window& w, std::uint64_t start) const {
+        return start == floor_ ? floorAfterZero_ : filter_->ZeroBefore(w, start);
     }
 
-    RunEncoding encoding_;
-    unsigned lane_;  // ranks runs of one offset
-    const TextJudge& judge_;
-    RunOrder& order_;
-    bool tellsAscii_;  // GBK and UTF-8 read ASCII alike: only one lane tells it
-    unsigned minChars_;
-    const std::uint16_t* decode_;
-    static constexpr std::size_t kCapacity = TextRunScanner::kMaxRunCharacters;
-    std::unique_ptr<char32_t[]> characters_;
+    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<LaneFilter> filter_;
+    unsigned alignment_;  // of UTF-16LE code units; 2 for a lane of bytes
+    bool reading_ = false;  // the reader reads on to the region's end
+    std::uint64_t at_ = 0;
+    // No region starts before where the filter began: the reader read to
+    // there, or the source starts there.
+    std::uint64_t floor_ = 0;
+    bool floorAfterZero_ = false;
+    std::uint64_t regionStart_ = 0;  // of the open region, while filtering
 };
-
-// A set of 16-bit codes, one bit each: 8 KiB, so it stays in the first-level
-// cache however randomly the data picks its codes.
-class CodeSet {
-public:
-    void Add(std::uint32_t code) { bits_[code >> 6] |= std::uint64_t{1} << (code & 63); }
-    bool Has(std::uint32_t code) const { return bits_[code >> 6] >> (code & 63) & 1; }
-
-private:
-    std::uint64_t bits_[65536 / 64] = {};
-};
-
-// GBK bytes that continue a run, by their code: a one-byte character b at b,
-// a pair at lead * 256 + trail.
-CodeSet BuildGbkTextCodes() {
-    const GbkUnits& gbk = Gbk();
-    const CharacterTable& table = CharacterTable::Get();
-    CodeSet codes;
-    for (std::uint32_t code = 0; code < 65536; ++code) {
-        const std::uint16_t u = gbk.unitOf[code];
-        if (u != kNoCharacter && table.Bmp(u).kind != CharClass::None) codes.Add(code);
-    }
-    return codes;
-}
-
-CodeSet BuildUtf16TextUnits() {
-    const CharacterTable& table = CharacterTable::Get();
-    CodeSet units;
-    for (std::uint32_t u = 0; u < 65536; ++u)
-        if (table.Bmp(u).kind != CharClass::None) units.Add(u);
-    return units;
-}
-
-// Built once for every scanner: a scanner per source must cost nothing to make.
-const CodeSet& GbkTextCodes() {
-    static const CodeSet codes = BuildGbkTextCodes();
-    return codes;
-}
-
-const CodeSet& Utf16TextUnits() {
-    static const CodeSet units = BuildUtf16TextUnits();
-    return units;
-}
 
 }  // namespace
 
 struct TextRunScanner::Lanes {
     Lanes(const ScanSettings& settings, TextRunSink& sink)
-        : settings(settings),
-          judge(JudgeSettings{settings.minChars, !settings.all, settings.thresholdShift}),
+        : judge(JudgeSettings{settings.minChars, !settings.all, settings.thresholdShift}),
           order(sink),
-          gbkRun(RunEncoding::Gbk, 0, judge, order, true, settings.minChars, Gbk().unitOf.data()),
-          utf16Runs{RunCollector(RunEncoding::Utf16Le, 1, judge, order, true, settings.minChars),
-                    RunCollector(RunEncoding::Utf16Le, 2, judge, order, true, settings.minChars)},
-          utf8Run(RunEncoding::Utf8, 3, judge, order, !settings.gbk, settings.minChars),
-          isLead(Gbk().isLead),
-          gbkText(GbkTextCodes()),
-          utf16Text(Utf16TextUnits()),
-          table(CharacterTable::Get()) {}
-
-    void Scan(const std::uint8_t* p, std::size_t n, std::uint64_t base) {
-        if (settings.gbk) ScanGbk(p, n, base);
-        if (settings.utf16le) {
-            ScanUtf16(0, p, n, base);
-            ScanUtf16(1, p, n, base);
-        }
-        if (settings.utf8) ScanUtf8(p, n, base);
-        // A run yet to be found starts in a lane's open run or in the
-        // partial character (at most three bytes) at the piece's end.
-        const std::uint64_t end = base + n;
-        std::uint64_t watermark = end > 3 ? end - 3 : 0;
-        for (const RunCollector* run : {&gbkRun, &utf16Runs[0], &utf16Runs[1], &utf8Run})
-            watermark = std::min(watermark, run->OpenStart());
-        order.Release(watermark);
+          context{judge, order, settings.minChars, !settings.all, !settings.gbk} {
+        // Every region may hold a run when runs need no Chinese character.
+        const bool filter = settings.filter && !settings.all;
+        const FilterSettings fs{settings.minChars, settings.thresholdShift};
+        if (settings.gbk)
+            lanes.emplace_back(std::make_unique<GbkReader>(context),
+                               filter ? std::make_unique<GbkFilter>(fs) : nullptr, 2);
+        for (unsigned alignment = 0; alignment < 2 && settings.utf16le; ++alignment)
+            lanes.emplace_back(std::make_unique<Utf16Reader>(context, alignment),
+                               filter ? std::make_unique<Utf16Filter>(alignment, fs) : nullptr, alignment);
+        if (settings.utf8)
+            lanes.emplace_back(std::make_unique<Utf8Reader>(context), filter ? std::make_unique<Utf8Filter>(fs) : nullptr,
+                               2);
     }
 
-    // Ends every run and forgets partial characters: the source ends or jumps.
-    void EndAll() {
-        gbkRun.Forget();
-        hasLead = false;
-        for (int a = 0; a < 2; ++a) {
-            utf16Runs[a].Forget();
-            hasByte[a] = false;
-        }
-        utf8Run.Forget();
-        utf8Need = 0;
+    std::uint64_t End() const { return start + bytes.size(); }
+    Window View(bool last) const { return Window{bytes.data(), start, End(), last}; }
+
+    std::uint64_t Earliest() const {
+        std::uint64_t earliest = End();
+        for (const Lane& lane : lanes) earliest = std::min(earliest, lane.Earliest());
+        return earliest;
     }
 
-    void Finish() {
-        EndAll();
+    void Restart(std::uint64_t offset) {
+        bytes.clear();
+        start = offset;
+        for (Lane& lane : lanes) lane.Restart(offset);
+        open = true;
+    }
+
+    // Adds bytes to the window, first letting go of those no lane needs.
+    void Append(std::span<const std::uint8_t> chunk) {
+        const std::uint64_t earliest = Earliest();
+        const std::uint64_t keep = std::max(start, earliest > kBehind ? earliest - kBehind : 0);
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep - start));
+        start = keep;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    }
+
+    void Advance() {
+        if (End() < start + kLookahead) return;
+        const Window w = View(false);
+        for (Lane& lane : lanes) lane.Advance(w, w.end - kLookahead);
+        order.Release(Earliest());
+    }
+
+    void Close() {
+        const Window w = View(true);
+        for (Lane& lane : lanes) lane.Finish(w);
         order.ReleaseAll();
+        open = false;
     }
 
-    void ScanGbk(const std::uint8_t* p, std::size_t n, std::uint64_t base) {
-        std::size_t i = 0;
-        if (hasLead && n > 0) {
-            hasLead = false;
-            // A pair that is no character leaves its second byte to be read
-            // afresh; a character takes it.
-            const std::uint32_t code = leadByte * 256u + p[0];
-            const bool text = gbkText.Has(code);
-            gbkRun.Step(code, text, false, leadOffset, leadOffset + 2);
-            i = text ? 1 : 0;
-        }
-        RunCursor r = gbkRun.cursor;
-        const std::uint8_t* lead = isLead.data();
-        while (i + 1 < n) {
-            const std::uint8_t b = p[i];
-            const bool isLeadByte = lead[b];
-            const std::uint32_t code = isLeadByte ? b * 256u + p[i + 1] : b;
-            const bool text = gbkText.Has(code);
-            const std::size_t length = isLeadByte && text ? 2 : 1;
-            gbkRun.Step(r, code, text, b == 0, base + i, base + i + length);
-            i += length;
-        }
-        gbkRun.cursor = r;
-        if (i < n) {
-            const std::uint8_t b = p[i];
-            if (isLead[b]) {
-                hasLead = true;
-                leadByte = b;
-                leadOffset = base + i;
-                return;
-            }
-            gbkRun.Step(b, gbkText.Has(b), b == 0, base + i, base + i + 1);
-        }
-    }
-
-    // Lane `a` reads the code units that start at offsets a, a + 2, a + 4...
-    void ScanUtf16(int a, const std::uint8_t* p, std::size_t n, std::uint64_t base) {
-        std::size_t i = 0;
-        if (hasByte[a] && n > 0) {
-            hasByte[a] = false;
-            Utf16Unit(a, static_cast<std::uint16_t>(pendingByte[a] | p[0] << 8), base - 1);
-            i = 1;
-        } else if (base % 2 != static_cast<unsigned>(a)) {
-            i = 1;
-        }
-        RunCollector& run = utf16Runs[a];
-        RunCursor r = run.cursor;
-        for (; i + 1 < n; i += 2) {
-            const std::uint16_t u = static_cast<std::uint16_t>(p[i] | p[i + 1] << 8);
-            run.Step(r, u, utf16Text.Has(u), u == 0, base + i, base + i + 2);
-        }
-        run.cursor = r;
-        if (i < n) {
-            hasByte[a] = true;
-            pendingByte[a] = p[i];
-        }
-    }
-
-    void Utf16Unit(int a, std::uint16_t u, std::uint64_t at) { utf16Runs[a].Step(u, utf16Text.Has(u), u == 0, at, at + 2); }
-
-    void ScanUtf8(const std::uint8_t* p, std::size_t n, std::uint64_t base) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint8_t b = p[i];
-            if (utf8Need > 0) {
-                if (b >= utf8Low && b <= utf8High) {
-                    utf8Point = utf8Point << 6 | (b & 0x3Fu);
-                    utf8Low = 0x80;
-                    utf8High = 0xBF;
-                    if (--utf8Need == 0) Utf8Character(utf8Point, utf8Start, base + i + 1);
-                    continue;
-                }
-                // A sequence cut short: the run ends before it, and this
-                // byte is read afresh.
-                utf8Need = 0;
-                utf8Run.Break();
-            }
-            if (b < 0x80) {
-                // ASCII: the same characters as GBK's
-                utf8Run.Step(b, gbkText.Has(b), b == 0, base + i, base + i + 1);
-            } else if (b >= 0xC2 && b <= 0xDF) {
-                StartUtf8(1, b & 0x1Fu, 0x80, 0xBF, base + i);
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                // No overlong forms (E0 80..9F) and no surrogates (ED A0..BF).
-                StartUtf8(2, b & 0x0Fu, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF, base + i);
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                // Nothing overlong (F0 80..8F) and nothing past 10FFFF (F4 90..).
-                StartUtf8(3, b & 0x07u, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF, base + i);
-            } else {
-                utf8Run.Break();
-            }
-        }
-    }
-
-    void StartUtf8(int need, std::uint32_t bits, std::uint8_t low, std::uint8_t high, std::uint64_t at) {
-        utf8Need = need;
-        utf8Point = bits;
-        utf8Low = low;
-        utf8High = high;
-        utf8Start = at;
-    }
-
-    void Utf8Character(char32_t c, std::uint64_t start, std::uint64_t end) {
-        if (table.ForUtf8(c).kind != CharClass::None)
-            utf8Run.Add(c, start, end);
-        else
-            utf8Run.Break();
-    }
-
-    ScanSettings settings;
     TextJudge judge;
     RunOrder order;
-    RunCollector gbkRun;
-    RunCollector utf16Runs[2];
-    RunCollector utf8Run;
-    const std::array<std::uint8_t, 256>& isLead;
-    const CodeSet& gbkText;
-    const CodeSet& utf16Text;
-    const CharacterTable& table;
-
-    // A lead byte that ended the last piece.
-    bool hasLead = false;
-    std::uint8_t leadByte = 0;
-    std::uint64_t leadOffset = 0;
-    // The first byte of a code unit that ended the last piece, per alignment.
-    bool hasByte[2] = {false, false};
-    std::uint8_t pendingByte[2] = {0, 0};
-    // A UTF-8 sequence begun: bytes still needed, the bits so far, the range
-    // the next byte must lie in, and where the sequence began.
-    int utf8Need = 0;
-    std::uint32_t utf8Point = 0;
-    std::uint8_t utf8Low = 0x80, utf8High = 0xBF;
-    std::uint64_t utf8Start = 0;
+    ReaderContext context;
+    std::vector<Lane> lanes;
+    std::vector<std::uint8_t> bytes;  // the window: the source's bytes from `start`
+    std::uint64_t start = 0;
+    bool open = false;
 };
 
 TextRunScanner::TextRunScanner(const ScanSettings& settings, TextRunSink& sink)
@@ -340,15 +190,21 @@ TextRunScanner::TextRunScanner(const ScanSettings& settings, TextRunSink& sink)
 TextRunScanner::~TextRunScanner() = default;
 
 void TextRunScanner::Scan(std::span<const std::uint8_t> piece, std::uint64_t offset) {
-    if (started_ && offset != next_) lanes_->EndAll();
-    started_ = true;
-    next_ = offset + piece.size();
-    lanes_->Scan(piece.data(), piece.size(), offset);
+    Lanes& l = *lanes_;
+    // A piece that does not start where the last one ended (a gap between
+    // memory regions) ends what came before, as the source's end would.
+    if (l.open && offset != l.End()) l.Close();
+    if (!l.open) l.Restart(offset);
+    while (!piece.empty()) {
+        const std::size_t n = std::min(piece.size(), kChunk);
+        l.Append(piece.first(n));
+        l.Advance();
+        piece = piece.subspan(n);
+    }
 }
 
 void TextRunScanner::Finish() {
-    lanes_->Finish();
-    started_ = false;
+    if (lanes_->open) lanes_->Close();
 }
 
 }  // namespace morvane::search

@@ -1,16 +1,17 @@
 // Finds runs of text in binary data, in GBK, UTF-16LE (at even and at odd
-// offsets) and UTF-8 at once, in one pass over pieces of any size: each lane
-// keeps its partial character and its open run between pieces, so a text
-// that straddles two pieces is found whole. Memory stays bounded: a run of
-// more than kMaxRunCharacters is told in pieces of that many characters.
+// offsets) and UTF-8 at once, in one pass over pieces of any size. The
+// scanner keeps a window of the bytes its lanes still need, so a text that
+// straddles two pieces is found whole. Memory stays bounded: a run of more
+// than kMaxRunCharacters is told in pieces of that many characters, and the
+// window holds at most a region's worth of bytes besides a chunk of a piece.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
-#include "search/text_judge.h"
 #include "search/text_run.h"
+#include "search/text_stretch.h"
 
 namespace morvane::search {
 
@@ -21,11 +22,14 @@ struct ScanSettings {
     bool utf8 = true;
     bool all = false;  // also runs without a Chinese character, ASCII ones included
     int thresholdShift = 0;  // see JudgeSettings
+    // false: every region is read, none passed over by the quick pass. The
+    // runs are the same; tests compare the two.
+    bool filter = true;
 };
 
 class TextRunScanner {
 public:
-    static constexpr std::size_t kMaxRunCharacters = 4096;
+    static constexpr std::size_t kMaxRunCharacters = Stretch::kCapacity;
 
     TextRunScanner(const ScanSettings& settings, TextRunSink& sink);
     ~TextRunScanner();
@@ -34,7 +38,7 @@ public:
 
     // Scans the next piece of the source, which lies at `offset` in it. A
     // piece that does not start where the last one ended (a gap between
-    // memory regions) first ends every open run.
+    // memory regions) first ends every open run, as the source's end would.
     void Scan(std::span<const std::uint8_t> piece, std::uint64_t offset);
     // Ends the source: open runs are judged and told.
     void Finish();
@@ -42,8 +46,6 @@ public:
 private:
     struct Lanes;
     std::unique_ptr<Lanes> lanes_;
-    std::uint64_t next_ = 0;
-    bool started_ = false;
 };
 
 }  // namespace morvane::search

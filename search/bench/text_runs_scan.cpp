@@ -2,7 +2,8 @@
 // run (offset, encoding, characters, bytes, margin, zero characters around it
 // as "az" (after one, terminated by one), the characters' own score, text as
 // UTF-8), tab separated. --shift N lowers every threshold by N quarter bits, so the
-// candidates just below the line show with a negative margin.
+// candidates just below the line show with a negative margin. --plain reads
+// every region, without the quick pass.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         if (a == "--shift" && i + 1 < argc) settings.thresholdShift = -std::atoi(argv[++i]);
         else if (a == "--all") settings.all = true;
         else if (a == "--quiet") quiet = true;
+        else if (a == "--plain") settings.filter = false;
         else if (a == "--block" && i + 1 < argc) block = std::strtoul(argv[++i], nullptr, 10);
         else if (a == "-n" && i + 1 < argc) settings.minChars = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (a == "--encoding" && i + 1 < argc) {
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
             settings.utf16le = e == "utf-16le";
             settings.utf8 = e == "utf-8";
         } else {
-            std::fprintf(stderr, "usage: text_runs_scan [--shift N] [--all] [--quiet] [--block N] [-n MIN] [--encoding E] FILE\n");
+            std::fprintf(stderr, "usage: text_runs_scan [--shift N] [--all] [--plain] [--quiet] [--block N] [-n MIN] [--encoding E] FILE\n");
             return 2;
         }
     }

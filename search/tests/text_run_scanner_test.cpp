@@ -72,6 +72,37 @@ TEST(TextRunScanner, FindsEachTextWholeAtItsOffset) {
     }
 }
 
+// Text glued to bytes that happen to decode, with no zero around it: the run
+// is the text, trimmed of its neighbours, at its own offset.
+TEST(TextRunScanner, FindsTextGluedToBytesThatDecode) {
+    const Bytes rareGbk{0x81, 0x40, 0x82, 0x41};  // two of the code page's rarest characters
+    const Bytes rareUnits{0x5A, 0x4E, 0xE4, 0x4F};  // two CJK units no text uses
+    const struct {
+        const char* name;
+        RunEncoding encoding;
+        Bytes before;
+        std::string text;
+        Bytes after;
+    } cases[] = {
+        // The stray lead byte takes the text's first byte as the bytes come;
+        // read one byte off, the text is whole.
+        {"GBK after a stray lead byte", RunEncoding::Gbk, {0x01, 0x81}, "正在读取配置文件", {0x01}},
+        {"GBK after two stray lead bytes", RunEncoding::Gbk, {0x01, 0x81, 0x82}, "正在读取配置文件", {0x01}},
+        {"GBK between rare characters", RunEncoding::Gbk, rareGbk, "正在读取配置文件", rareGbk},
+        {"UTF-16LE between rare code units", RunEncoding::Utf16Le, rareUnits, "无法打开文件", rareUnits},
+        {"UTF-8 after a sequence cut short", RunEncoding::Utf8, {0x01, 0xE5, 0x80}, "连接已断开，正在重试", {0xFF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes text = Encoded(c.encoding, c.text);
+        const auto runs = ScanWhole(Join({c.before, text, c.after}));
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].offset, c.before.size());
+        EXPECT_EQ(runs[0].encoding, c.encoding);
+        EXPECT_EQ(runs[0].text, FromUtf8(c.text));
+    }
+}
+
 // Every place a source can be cut into two pieces, and into pieces of one
 // byte: the runs are those of the whole.
 TEST(TextRunScanner, FindsTheSameRunsAtEveryCut) {

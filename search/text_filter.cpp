@@ -1,0 +1,256 @@
+// The quick pass's tables and its loops over GBK and UTF-16LE, and its plain
+// kernel over UTF-8.
+//
+// The loops keep one running sum per lane and take no branch per byte but
+// the rare one that hands a region to the reader: in binary data breaks
+// come at random, and a branch on each would be mispredicted at every other.
+#include "search/text_filter.h"
+
+#include <algorithm>
+
+#include "search/character_table.h"
+#include "search/gbk_units.h"
+#include "search/text_readers.h"
+
+namespace morvane::search {
+namespace {
+
+// What a region may score beyond its characters when a zero character comes
+// before it: the bonus of a C string, less that of one zero, which every
+// check counts (the zero after it is not known until the region ends).
+constexpr int kZeroCredit = TextJudge::kZeroBoundedBonus - TextJudge::kOneZeroBonus;
+// A table entry below zero is a hard break; adding 128 to it gives the sum
+// the next region starts with.
+constexpr std::int8_t kBreak = -128;
+constexpr std::int8_t kZeroBreak = kZeroCredit - 128;
+static_assert(kZeroCredit > 0 && kZeroCredit < 128);
+
+struct Tables {
+    // The sweep's entries: what a character adds at most, or a hard break.
+    std::int8_t utf16[65536];
+    // By a byte and the one after it: the most the character that starts at
+    // the byte can add, in either reading of GBK.
+    std::int8_t gbk[65536];
+    std::uint8_t utf8[256];
+    // The closer look's: what a character adds at most, losses too, or
+    // kNone for no text. GBK's by the bytes of a pair and by a lone byte.
+    std::int8_t utf16Most[65536];
+    std::int8_t gbkPairMost[65536];
+    std::int8_t gbkByteMost[256];
+    // The readers' hard breaks, for the walk back to a region's start.
+    std::uint8_t gbkHardBreak[256];
+    std::uint8_t utf8HardBreak[256];
+};
+
+constexpr std::int8_t kNone = -128;
+// Far enough below any score to stay there, far enough above the int's
+// least not to wrap when a region's losses add to it.
+constexpr int kNever = -(1 << 24);
+
+constexpr std::uint8_t kUtf8HardBreak = 1, kUtf8HanLead = 2, kUtf8Continuation = 4;  // the loop shifts by them
+
+// A character's most for the sweep, never below zero.
+std::int8_t Gain(RunEncoding encoding, char32_t c) {
+    return static_cast<std::int8_t>(std::clamp(TextJudge::MostWeight(encoding, c), 0, 127));
+}
+
+// A character's most for the closer look: a loss beyond the entry's range
+// counts as the least it holds, which only loosens the bound.
+std::int8_t Most(RunEncoding encoding, char32_t c) {
+    const int most = TextJudge::MostWeight(encoding, c);
+    return most == TextJudge::kNoText ? kNone : static_cast<std::int8_t>(std::clamp(most, -127, 127));
+}
+
+int Entry(std::int8_t most) { return most == kNone ? kNever : most; }
+
+Tables* Build() {
+    const GbkUnits& gbk = Gbk();
+    auto* t = new Tables;
+    for (std::uint32_t u = 0; u < 65536; ++u) {
+        t->utf16[u] = IsUtf16Text(static_cast<std::uint16_t>(u)) ? Gain(RunEncoding::Utf16Le, u)
+                      : u == 0                                     ? kZeroBreak
+                                                                   : kBreak;
+        t->utf16Most[u] = Most(RunEncoding::Utf16Le, u);
+        t->gbkPairMost[u] = kNone;
+    }
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned next = 0; next < 256; ++next) {
+            std::int8_t& e = t->gbk[first * 256 + next];
+            // A byte that is no text alone adds nothing; one that is part of
+            // a pair in one reading may still stand alone in the other, so
+            // only a hard break ends a region.
+            const bool pair = gbk.leadsPair[first] && gbk.isTrail[next];
+            const std::uint16_t unit = gbk.unitOf[pair ? first * 256 + next : first];
+            if (IsGbkHardBreak(static_cast<std::uint8_t>(first)))
+                e = first == 0 ? kZeroBreak : kBreak;
+            else
+                e = unit == kNoCharacter ? 0 : Gain(RunEncoding::Gbk, unit);
+            if (pair && unit != kNoCharacter) t->gbkPairMost[first * 256 + next] = Most(RunEncoding::Gbk, unit);
+        }
+        t->gbkHardBreak[first] = IsGbkHardBreak(static_cast<std::uint8_t>(first));
+        t->utf8HardBreak[first] = IsUtf8HardBreak(static_cast<std::uint8_t>(first));
+        const std::uint16_t alone = gbk.unitOf[first];
+        t->gbkByteMost[first] = alone == kNoCharacter ? kNone : Most(RunEncoding::Gbk, alone);
+    }
+    for (unsigned b = 0; b < 256; ++b) {
+        // The leads of every Chinese character's UTF-8: 3400 to 9FFF, F900 to
+        // FAFF, 20000 to 3FFFF.
+        const bool hanLead = (b >= 0xE3 && b <= 0xE9) || b == 0xEF || b == 0xF0;
+        t->utf8[b] = static_cast<std::uint8_t>((IsUtf8HardBreak(static_cast<std::uint8_t>(b)) ? kUtf8HardBreak : 0) |
+                                               (hanLead ? kUtf8HanLead : 0) |
+                                               ((b & 0xC0) == 0x80 ? kUtf8Continuation : 0));
+    }
+    return t;
+}
+
+const Tables& Get() {
+    static const Tables* tables = Build();
+    return *tables;
+}
+
+// The least sum that could make a run of a lane: the lane's threshold, less
+// the bonus of the zero after it, which the region's end may bring.
+int Trigger(int threshold) { return threshold - TextJudge::kOneZeroBonus; }
+
+// The closer look's verdict from the best part's bound and the whole
+// region's: a part with a zero on one side at most, or the whole between two.
+bool Passes(int bestPart, int whole, int threshold, bool zeroBounded) {
+    return bestPart + TextJudge::kOneZeroBonus >= threshold ||
+           (zeroBounded && whole + TextJudge::kZeroBoundedBonus >= threshold);
+}
+
+// One step of a sum over a region: the entry is the character's most, or a
+// hard break. Returns a negative number where a break ends a region whose
+// sum reached `trigger`.
+inline int Step(int& sum, int entry, int trigger) {
+    const int isBreak = entry >> 31;  // all ones at a break
+    const int hit = isBreak & (trigger - 1 - sum);
+    sum = (sum & ~isBreak) + entry + (isBreak & 128);
+    return hit;
+}
+
+}  // namespace
+
+GbkFilter::GbkFilter(const FilterSettings& settings)
+    : minChars_(settings.minChars),
+      threshold_(TextJudge::Threshold(RunEncoding::Gbk, false) + settings.shift),
+      trigger_(Trigger(threshold_)) {}
+
+void GbkFilter::Start(bool afterZero) { sum_ = afterZero ? kZeroCredit : 0; }
+
+std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
+    const std::int8_t* table = Get().gbk;
+    const std::uint8_t* p = w.bytes;
+    const std::size_t stop = limit - w.start;
+    const int trigger = trigger_;
+    int sum = sum_;
+    std::size_t i = from - w.start;
+    for (; i < stop; ++i)
+        if (Step(sum, table[p[i] << 8 | p[i + 1]], trigger) < 0) break;
+    sum_ = sum;
+    return w.start + i;
+}
+
+std::uint64_t GbkFilter::RegionStart(const Window& w, std::uint64_t at, std::uint64_t floor) const {
+    const std::uint8_t* hard = Get().gbkHardBreak;
+    while (at > floor && !hard[w.At(at - 1)]) --at;
+    return at;
+}
+
+Utf16Filter::Utf16Filter(unsigned alignment, const FilterSettings& settings)
+    : minChars_(settings.minChars),
+      threshold_(TextJudge::Threshold(RunEncoding::Utf16Le, alignment == 1) + settings.shift),
+      trigger_(Trigger(threshold_)) {}
+
+void Utf16Filter::Start(bool afterZero) { sum_ = afterZero ? kZeroCredit : 0; }
+
+std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
+    const std::int8_t* table = Get().utf16;
+    const std::uint8_t* p = w.bytes;
+    const std::size_t stop = limit - w.start;
+    const int trigger = trigger_;
+    int sum = sum_;
+    std::size_t i = from - w.start;
+    for (; i < stop; i += 2)
+        if (Step(sum, table[p[i] | p[i + 1] << 8], trigger) < 0) break;
+    sum_ = sum;
+    return w.start + i;
+}
+
+std::uint64_t Utf16Filter::RegionStart(const Window& w, std::uint64_t at, std::uint64_t floor) const {
+    const std::int8_t* table = Get().utf16;
+    while (at >= floor + 2 && table[w.At(at - 2) | w.At(at - 1) << 8] >= 0) at -= 2;
+    return at;
+}
+
+// Over every way to cut the bytes into characters (each reading of GBK is
+// one): the best part ending at each byte (`part`, as the running sum of a
+// part that starts afresh where it would fall below zero) and the best cut of
+// the whole region so far (`whole`), each also one byte back for a pair.
+bool GbkFilter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t end, bool afterZero,
+                           bool zeroAfter) const {
+    if (end - start < minChars_) return false;
+    const Tables& t = Get();
+    const std::uint8_t* p = w.Pointer(start);
+    const std::size_t n = end - start;
+    int part = std::max(Entry(t.gbkByteMost[p[0]]), 0), partBack = 0;
+    int whole = Entry(t.gbkByteMost[p[0]]), wholeBack = 0, best = part;
+    for (std::size_t i = 1; i < n; ++i) {
+        const int alone = Entry(t.gbkByteMost[p[i]]);
+        const int pair = Entry(t.gbkPairMost[p[i - 1] << 8 | p[i]]);
+        const int nextPart = std::max(std::max(part + alone, partBack + pair), 0);
+        const int nextWhole = std::max(std::max(whole + alone, wholeBack + pair), kNever);
+        partBack = part;
+        part = nextPart;
+        wholeBack = whole;
+        whole = nextWhole;
+        best = std::max(best, part);
+    }
+    return Passes(best, whole, threshold_, afterZero && zeroAfter);
+}
+
+bool Utf16Filter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t end, bool afterZero,
+                             bool zeroAfter) const {
+    if ((end - start) / 2 < minChars_) return false;
+    const Tables& t = Get();
+    const std::uint8_t* p = w.Pointer(start);
+    const std::size_t n = end - start;
+    int part = 0, whole = 0, best = 0;
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        const int most = Entry(t.utf16Most[p[i] | p[i + 1] << 8]);
+        part = std::max(part + most, 0);
+        whole = std::max(whole + most, kNever);
+        best = std::max(best, part);
+    }
+    return Passes(best, whole, threshold_, afterZero && zeroAfter);
+}
+
+std::uint64_t Utf8Filter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
+    return PassUtf8Wide(w, from, limit, anchored_);
+}
+
+std::uint64_t Utf8Filter::RegionStart(const Window& w, std::uint64_t at, std::uint64_t floor) const {
+    const std::uint8_t* hard = Get().utf8HardBreak;
+    while (at > floor && !hard[w.At(at - 1)]) --at;
+    return at;
+}
+
+std::uint64_t PassUtf8Plain(const Window& w, std::uint64_t from, std::uint64_t limit, bool& anchored) {
+    const std::uint8_t* kind = Get().utf8;
+    const std::uint8_t* p = w.bytes;
+    const std::size_t stop = limit - w.start;
+    unsigned seen = anchored;
+    std::size_t i = from - w.start;
+    for (; i < stop; ++i) {
+        const unsigned here = kind[p[i]];
+        // a Chinese character's lead, then two continuation bytes
+        seen |= here >> 1 & kind[p[i + 1]] >> 2 & kind[p[i + 2]] >> 2 & 1;
+        const unsigned hard = here & kUtf8HardBreak;
+        if (hard & seen) break;
+        seen &= ~hard;
+    }
+    anchored = seen;
+    return w.start + i;
+}
+
+}  // namespace morvane::search
