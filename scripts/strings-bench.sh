@@ -3,8 +3,9 @@
 # planted into machine code, gzip output and random bytes
 # (scripts/strings-corpus.py), against binutils' strings (-e S, -e l) on the
 # same files in the same run. Prints, per kind and encoding, the planted texts
-# of at least 4 characters found whole at their offsets, the false finds per
-# MiB, and the speed of each tool (user CPU seconds, median of RUNS).
+# of at least 4 characters found whole at their offsets (C strings, and bare
+# texts glued to the bytes around them), the false finds per MiB, and the
+# speed of each tool (user CPU seconds, median of RUNS).
 #
 #   bash scripts/strings-bench.sh [MIB [RUNS]]     (default 32 MiB, 5 runs)
 #   bash scripts/strings-bench.sh --smoke          (1 MiB, 1 run: seconds)
@@ -19,7 +20,9 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench --target text_runs_scan >/dev/null
 scan=build/bench/search/text_runs_scan
 corpus=build/bench/strings-corpus-$mib
-[ -f "$corpus/random.bin" ] || python3 scripts/strings-corpus.py "$corpus" "$mib"
+# A corpus from before the bare plants has four columns in its plant lists.
+[ -f "$corpus/random.plants" ] && [ "$(head -1 "$corpus/random.plants" | awk -F'\t' '{print NF}')" = 5 ] ||
+  python3 scripts/strings-corpus.py "$corpus" "$mib"
 
 # User CPU seconds of a command, the median of $runs runs (this machine is
 # shared, so wall time says more about the neighbours than about the tool).
@@ -34,14 +37,15 @@ median_user() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-printf '%-7s %-9s %8s %8s %8s %12s\n' kind encoding planted found recall "false/MiB"
+printf '%-7s %-9s %8s %8s %8s %8s %8s %8s %12s\n' kind encoding planted found recall bare found recall "false/MiB"
 for kind in code gzip random; do
   "$scan" "$corpus/$kind.bin" >"$corpus/$kind.runs" 2>/dev/null
   python3 scripts/strings-score.py "$corpus/$kind.plants" "$corpus/$kind.runs" |
-    while IFS=$'\t' read -r encoding planted found false; do
+    while IFS=$'\t' read -r encoding planted found bare bareFound false; do
       [ "$planted" = 0 ] && [ "$false" = 0 ] && continue
-      awk -v k="$kind" -v e="$encoding" -v p="$planted" -v f="$found" -v x="$false" -v m="$mib" \
-        'BEGIN {printf "%-7s %-9s %8d %8d %7.2f%% %12.2f\n", k, e, p, f, p ? 100 * f / p : 0, x / m}'
+      awk -v k="$kind" -v e="$encoding" -v p="$planted" -v f="$found" -v b="$bare" -v g="$bareFound" \
+        -v x="$false" -v m="$mib" 'function r(n, d) {return d ? 100 * n / d : 0}
+        BEGIN {printf "%-7s %-9s %8d %8d %7.2f%% %8d %8d %7.2f%% %12.2f\n", k, e, p, f, r(f, p), b, g, r(g, b), x / m}'
     done
 done
 
