@@ -7,6 +7,7 @@
 #include "search/text_filter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "search/character_table.h"
 #include "search/gbk_units.h"
@@ -28,15 +29,16 @@ static_assert(kZeroCredit > 0 && kZeroCredit < 128);
 struct Tables {
     // The sweep's entries: what a character adds at most, or a hard break.
     std::int8_t utf16[65536];
-    // By a byte and the one after it: the most the character that starts at
+    // By a byte and the one before it: the most the character that ends at
     // the byte can add, in either reading of GBK.
     std::int8_t gbk[65536];
     std::uint8_t utf8[256];
     // The closer look's: what a character adds at most, losses too, or
-    // kNone for no text. GBK's by the bytes of a pair and by a lone byte.
+    // kNone for no text. GBK's by the bytes of a pair, and by a one-byte
+    // character and the byte before it.
     std::int8_t utf16Most[65536];
     std::int8_t gbkPairMost[65536];
-    std::int8_t gbkByteMost[256];
+    std::int8_t gbkByteMost[65536];
     // The readers' hard breaks, for the walk back to a region's start.
     std::uint8_t gbkHardBreak[256];
     std::uint8_t utf8HardBreak[256];
@@ -46,19 +48,44 @@ constexpr std::int8_t kNone = -128;
 // Far enough below any score to stay there, far enough above the int's
 // least not to wrap when a region's losses add to it.
 constexpr int kNever = -(1 << 24);
+// A hard break that is not zero: what the source's first byte follows.
+constexpr unsigned kNothingBefore = 0x01;
 
 constexpr std::uint8_t kUtf8HardBreak = 1, kUtf8HanLead = 2, kUtf8Continuation = 4;  // the loop shifts by them
 
 // A character's most for the sweep, never below zero.
-std::int8_t Gain(RunEncoding encoding, char32_t c) {
-    return static_cast<std::int8_t>(std::clamp(TextJudge::MostWeight(encoding, c), 0, 127));
+std::int8_t Gain(RunEncoding encoding, char32_t c, std::uint16_t before = TextJudge::kAnyBefore) {
+    return static_cast<std::int8_t>(std::clamp(TextJudge::MostWeight(encoding, c, before), 0, 127));
 }
 
 // A character's most for the closer look: a loss beyond the entry's range
 // counts as the least it holds, which only loosens the bound.
-std::int8_t Most(RunEncoding encoding, char32_t c) {
-    const int most = TextJudge::MostWeight(encoding, c);
+std::int8_t Most(RunEncoding encoding, char32_t c, std::uint16_t before = TextJudge::kAnyBefore) {
+    const int most = TextJudge::MostWeight(encoding, c, before);
     return most == TextJudge::kNoText ? kNone : static_cast<std::int8_t>(std::clamp(most, -127, 127));
+}
+
+std::uint16_t Bit(CharClass kind) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(kind)); }
+
+// The kinds of the character that can end at a GBK byte in either reading,
+// as TextJudge::MostWeight's `before`: a one-byte character's, any pair's
+// it can end, or none (a run starts after it) where it can end a character
+// that is no text.
+std::array<std::uint16_t, 256> GbkKindsEndingAt() {
+    const GbkUnits& gbk = Gbk();
+    const CharacterTable& table = CharacterTable::Get();
+    std::array<std::uint16_t, 256> kinds{};
+    for (unsigned last = 0; last < 256; ++last) {
+        const std::uint16_t alone = gbk.unitOf[last];
+        if (!gbk.isLead[last]) kinds[last] |= Bit(alone == kNoCharacter ? CharClass::None : table.Bmp(alone).kind);
+        if (gbk.leadsPair[last]) kinds[last] |= Bit(CharClass::None);  // a lead byte alone
+        for (unsigned lead = 0; lead < 256 && gbk.isTrail[last]; ++lead) {
+            if (!gbk.leadsPair[lead]) continue;
+            const std::uint16_t unit = gbk.unitOf[lead * 256 + last];
+            kinds[last] |= Bit(unit == kNoCharacter ? CharClass::None : table.Bmp(unit).kind);
+        }
+    }
+    return kinds;
 }
 
 int Entry(std::int8_t most) { return most == kNone ? kNever : most; }
@@ -71,26 +98,30 @@ Tables* Build() {
                       : u == 0                                     ? kZeroBreak
                                                                    : kBreak;
         t->utf16Most[u] = Most(RunEncoding::Utf16Le, u);
-        t->gbkPairMost[u] = kNone;
     }
-    for (unsigned first = 0; first < 256; ++first) {
-        for (unsigned next = 0; next < 256; ++next) {
-            std::int8_t& e = t->gbk[first * 256 + next];
-            // A byte that is no text alone adds nothing; one that is part of
-            // a pair in one reading may still stand alone in the other, so
-            // only a hard break ends a region.
-            const bool pair = gbk.leadsPair[first] && gbk.isTrail[next];
-            const std::uint16_t unit = gbk.unitOf[pair ? first * 256 + next : first];
-            if (IsGbkHardBreak(static_cast<std::uint8_t>(first)))
-                e = first == 0 ? kZeroBreak : kBreak;
+    // GBK by the character that ends at each byte: a one-byte character,
+    // after whatever can end at the byte before it, or a pair. A byte that
+    // ends no text character adds nothing, and as a pair in one reading may
+    // be part of another in the other, only a hard break ends a region.
+    const std::array<std::uint16_t, 256> endingAt = GbkKindsEndingAt();
+    for (unsigned before = 0; before < 256; ++before) {
+        for (unsigned last = 0; last < 256; ++last) {
+            const std::uint16_t alone = gbk.isLead[last] ? kNoCharacter : gbk.unitOf[last];
+            const bool pair = gbk.leadsPair[before] && gbk.isTrail[last];
+            const std::uint16_t unit = pair ? gbk.unitOf[before * 256 + last] : kNoCharacter;
+            const std::uint16_t kinds = IsGbkHardBreak(static_cast<std::uint8_t>(before)) ? Bit(CharClass::None)
+                                                                                          : endingAt[before];
+            const std::size_t at = before * 256 + last;
+            t->gbkByteMost[at] = alone == kNoCharacter ? kNone : Most(RunEncoding::Gbk, alone, kinds);
+            t->gbkPairMost[at] = unit == kNoCharacter ? kNone : Most(RunEncoding::Gbk, unit);
+            if (IsGbkHardBreak(static_cast<std::uint8_t>(last)))
+                t->gbk[at] = last == 0 ? kZeroBreak : kBreak;
             else
-                e = unit == kNoCharacter ? 0 : Gain(RunEncoding::Gbk, unit);
-            if (pair && unit != kNoCharacter) t->gbkPairMost[first * 256 + next] = Most(RunEncoding::Gbk, unit);
+                t->gbk[at] = std::max(alone == kNoCharacter ? 0 : Gain(RunEncoding::Gbk, alone, kinds),
+                                      unit == kNoCharacter ? 0 : Gain(RunEncoding::Gbk, unit));
         }
-        t->gbkHardBreak[first] = IsGbkHardBreak(static_cast<std::uint8_t>(first));
-        t->utf8HardBreak[first] = IsUtf8HardBreak(static_cast<std::uint8_t>(first));
-        const std::uint16_t alone = gbk.unitOf[first];
-        t->gbkByteMost[first] = alone == kNoCharacter ? kNone : Most(RunEncoding::Gbk, alone);
+        t->gbkHardBreak[before] = IsGbkHardBreak(static_cast<std::uint8_t>(before));
+        t->utf8HardBreak[before] = IsUtf8HardBreak(static_cast<std::uint8_t>(before));
     }
     for (unsigned b = 0; b < 256; ++b) {
         // The leads of every Chinese character's UTF-8: 3400 to 9FFF, F900 to
@@ -145,8 +176,15 @@ std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t
     const int trigger = trigger_;
     int sum = sum_;
     std::size_t i = from - w.start;
+    // The window holds the byte before every position but the source's first,
+    // which follows nothing, as a position after a hard break does.
+    if (i == 0 && i < stop && Step(sum, table[kNothingBefore << 8 | p[0]], trigger) < 0) {
+        sum_ = sum;
+        return w.start;
+    }
+    i += i == 0;
     for (; i < stop; ++i)
-        if (Step(sum, table[p[i] << 8 | p[i + 1]], trigger) < 0) break;
+        if (Step(sum, table[p[i - 1] << 8 | p[i]], trigger) < 0) break;
     sum_ = sum;
     return w.start + i;
 }
@@ -193,10 +231,11 @@ bool GbkFilter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t e
     const Tables& t = Get();
     const std::uint8_t* p = w.Pointer(start);
     const std::size_t n = end - start;
-    int part = std::max(Entry(t.gbkByteMost[p[0]]), 0), partBack = 0;
-    int whole = Entry(t.gbkByteMost[p[0]]), wholeBack = 0, best = part;
+    // The byte before the region is a hard break, or there is none.
+    int part = std::max(Entry(t.gbkByteMost[kNothingBefore << 8 | p[0]]), 0), partBack = 0;
+    int whole = Entry(t.gbkByteMost[kNothingBefore << 8 | p[0]]), wholeBack = 0, best = part;
     for (std::size_t i = 1; i < n; ++i) {
-        const int alone = Entry(t.gbkByteMost[p[i]]);
+        const int alone = Entry(t.gbkByteMost[p[i - 1] << 8 | p[i]]);
         const int pair = Entry(t.gbkPairMost[p[i - 1] << 8 | p[i]]);
         const int nextPart = std::max(std::max(part + alone, partBack + pair), 0);
         const int nextWhole = std::max(std::max(whole + alone, wholeBack + pair), kNever);

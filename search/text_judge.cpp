@@ -208,14 +208,15 @@ void TextJudge::Weights(RunEncoding encoding, std::span<const char32_t> characte
     });
 }
 
-int TextJudge::MostWeight(RunEncoding encoding, char32_t c) {
+int TextJudge::MostWeight(RunEncoding encoding, char32_t c, std::uint16_t before) {
     const CharacterTable& table = CharacterTable::Get();
     const CharacterInfo info = encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
     if (info.kind == CharClass::None) return kNoText;
     const std::size_t kind = static_cast<std::size_t>(info.kind) - 1;
     const KindModel& kinds = Kinds();
-    int cheapest = kinds.start[kind];
-    for (std::size_t before = 0; before < kKinds; ++before) cheapest = std::min(cheapest, kinds.follow[before][kind]);
+    int cheapest = before & 1 ? kinds.start[kind] : 1 << 20;
+    for (std::size_t k = 0; k < kKinds; ++k)
+        if (before >> (k + 1) & 1) cheapest = std::min(cheapest, kinds.follow[k][kind]);
     return 4 * NoiseBits(encoding, c) - info.surprise - cheapest;
 }
 

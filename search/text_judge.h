@@ -69,8 +69,12 @@ public:
     // The most a character can add to the score of any run, wherever it
     // stands: a bound that lets a scan pass over bytes that cannot add up to
     // text. kNoText for a character that is no text.
+    // `before` narrows the bound to the kinds of character that may come
+    // just before it: a bit per CharClass, and bit 0 (None) for a run that
+    // starts with it.
     static constexpr int kNoText = -(1 << 20);
-    static int MostWeight(RunEncoding encoding, char32_t c);
+    static constexpr std::uint16_t kAnyBefore = 0xFF;
+    static int MostWeight(RunEncoding encoding, char32_t c, std::uint16_t before = kAnyBefore);
     bool IsText(const Candidate& candidate) const { return Margin(candidate) >= 0; }
     // The score with the run's surroundings, less its threshold; negative for
     // a candidate that is no text, whatever its score, when it is too short,
