@@ -16,15 +16,13 @@
 namespace morvane::search {
 namespace {
 
-// What a region may score beyond its characters when a zero character comes
-// before it: the bonus of a C string, less that of one zero, which every
-// check counts (the zero after it is not known until the region ends).
+// What a region between two zero characters may score beyond its
+// characters: the bonus of a C string, less that of one zero, which every
+// check counts.
 constexpr int kZeroCredit = TextJudge::kZeroBoundedBonus - TextJudge::kOneZeroBonus;
-// A table entry below zero is a hard break; adding 128 to it gives the sum
-// the next region starts with.
+// A table entry below zero is a hard break; the low bit marks a zero.
 constexpr std::int8_t kBreak = -128;
-constexpr std::int8_t kZeroBreak = kZeroCredit - 128;
-static_assert(kZeroCredit > 0 && kZeroCredit < 128);
+constexpr std::int8_t kZeroBreak = -127;
 
 struct Tables {
     // The sweep's entries: what a character adds at most, or a hard break.
@@ -150,14 +148,28 @@ bool Passes(int bestPart, int whole, int threshold, bool zeroBounded) {
            (zeroBounded && whole + TextJudge::kZeroBoundedBonus >= threshold);
 }
 
-// One step of a sum over a region: the entry is the character's most, or a
-// hard break. Returns a negative number where a break ends a region whose
-// sum reached `trigger`.
-inline int Step(int& sum, int entry, int trigger) {
-    const int isBreak = entry >> 31;  // all ones at a break
-    const int hit = isBreak & (trigger - 1 - sum);
-    sum = (sum & ~isBreak) + entry + (isBreak & 128);
-    return hit;
+// The sweep over a lane's positions, from window index `i` by `step` until
+// `stop`: `entry(i)` is the table entry there. The sum of a region starts
+// at zero after each break. Returns the index of the first break that ends
+// a region to read: one whose sum reaches the trigger, or one that `zeroed`
+// keeps, which is asked at every zero break (with the region's sum), since
+// between two zeros a run needs little.
+template <typename Entry, typename Zeroed>
+std::size_t Sweep(std::size_t i, std::size_t stop, std::size_t step, int& sum, int trigger, Entry entry,
+                  Zeroed zeroed) {
+    for (; i < stop; i += step) {
+        const int e = entry(i);
+        const int isBreak = e >> 31;                                    // all ones at a break
+        const int hit = isBreak & ((trigger - 1 - sum) | (e << 31));  // the low bit marks a zero
+        if (hit < 0) [[unlikely]] {
+            const int total = sum;
+            sum = 0;
+            if (total >= trigger || zeroed(i, total)) return i;
+            continue;
+        }
+        sum = (sum + e) & ~isBreak;
+    }
+    return i;
 }
 
 }  // namespace
@@ -167,24 +179,41 @@ GbkFilter::GbkFilter(const FilterSettings& settings)
       threshold_(TextJudge::Threshold(RunEncoding::Gbk, false) + settings.shift),
       trigger_(Trigger(threshold_)) {}
 
-void GbkFilter::Start(bool afterZero) { sum_ = afterZero ? kZeroCredit : 0; }
+void GbkFilter::Start(std::uint64_t at, bool afterZero) {
+    floor_ = at;
+    floorAfterZero_ = afterZero;
+    sum_ = 0;
+}
 
 std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
-    const std::int8_t* table = Get().gbk;
+    const Tables& t = Get();
+    const std::int8_t* table = t.gbk;
+    const std::uint8_t* hard = t.gbkHardBreak;
     const std::uint8_t* p = w.bytes;
     const std::size_t stop = limit - w.start;
+    const std::size_t floor = floor_ > w.start ? floor_ - w.start : 0;
     const int trigger = trigger_;
-    int sum = sum_;
+    // A region between two zero bytes, long enough, whose sum with the bonus
+    // of its zeros reaches the trigger.
+    const auto zeroed = [&](std::size_t at, int total) {
+        if (total + kZeroCredit < trigger) return false;
+        std::size_t start = at;
+        while (start > floor && !hard[p[start - 1]]) --start;
+        const bool afterZero = start == floor ? floorAfterZero_ : p[start - 1] == 0;
+        return afterZero && at - start >= minChars_;
+    };
+    int sum = sum_;  // kept in a register: stores to a member may alias the bytes
     std::size_t i = from - w.start;
     // The window holds the byte before every position but the source's first,
     // which follows nothing, as a position after a hard break does.
-    if (i == 0 && i < stop && Step(sum, table[kNothingBefore << 8 | p[0]], trigger) < 0) {
-        sum_ = sum;
-        return w.start;
+    if (i == 0 && stop > 0) {
+        i = Sweep(0, 1, 1, sum, trigger, [&](std::size_t) { return table[kNothingBefore << 8 | p[0]]; }, zeroed);
+        if (i == 0) {
+            sum_ = sum;
+            return w.start;
+        }
     }
-    i += i == 0;
-    for (; i < stop; ++i)
-        if (Step(sum, table[p[i - 1] << 8 | p[i]], trigger) < 0) break;
+    i = Sweep(i, stop, 1, sum, trigger, [&](std::size_t k) { return table[p[k - 1] << 8 | p[k]]; }, zeroed);
     sum_ = sum;
     return w.start + i;
 }
@@ -200,17 +229,29 @@ Utf16Filter::Utf16Filter(unsigned alignment, const FilterSettings& settings)
       threshold_(TextJudge::Threshold(RunEncoding::Utf16Le, alignment == 1) + settings.shift),
       trigger_(Trigger(threshold_)) {}
 
-void Utf16Filter::Start(bool afterZero) { sum_ = afterZero ? kZeroCredit : 0; }
+void Utf16Filter::Start(std::uint64_t at, bool afterZero) {
+    floor_ = at;
+    floorAfterZero_ = afterZero;
+    sum_ = 0;
+}
 
 std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
     const std::int8_t* table = Get().utf16;
     const std::uint8_t* p = w.bytes;
     const std::size_t stop = limit - w.start;
+    const std::size_t floor = floor_ > w.start ? floor_ - w.start : 0;
     const int trigger = trigger_;
-    int sum = sum_;
-    std::size_t i = from - w.start;
-    for (; i < stop; i += 2)
-        if (Step(sum, table[p[i] | p[i + 1] << 8], trigger) < 0) break;
+    const auto unit = [&](std::size_t k) { return p[k] | p[k + 1] << 8; };
+    const auto zeroed = [&](std::size_t at, int total) {
+        if (total + kZeroCredit < trigger) return false;
+        std::size_t start = at;
+        while (start >= floor + 2 && table[unit(start - 2)] >= 0) start -= 2;
+        const bool afterZero = start == floor ? floorAfterZero_ : unit(start - 2) == 0;
+        return afterZero && (at - start) / 2 >= minChars_;
+    };
+    int sum = sum_;  // kept in a register: stores to a member may alias the bytes
+    const std::size_t i =
+        Sweep(from - w.start, stop, 2, sum, trigger, [&](std::size_t k) { return table[unit(k)]; }, zeroed);
     sum_ = sum;
     return w.start + i;
 }

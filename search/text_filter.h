@@ -29,8 +29,9 @@ public:
     virtual ~LaneFilter() = default;
     // The byte or code unit size the lane steps by.
     virtual unsigned Unit() const = 0;
-    // A region starts at `at`, after a zero character or not.
-    virtual void Start(bool afterZero) = 0;
+    // The pass starts afresh at `at`, the end of a hard break (or of what
+    // the reader read), after a zero character or not.
+    virtual void Start(std::uint64_t at, bool afterZero) = 0;
     // Looks at positions from `from` before `limit`; returns the position of
     // the first hard break that ends a region to read, or the position the
     // pass reached, at or past `limit`.
@@ -56,7 +57,7 @@ class GbkFilter final : public LaneFilter {
 public:
     explicit GbkFilter(const FilterSettings& settings);
     unsigned Unit() const override { return 1; }
-    void Start(bool afterZero) override;
+    void Start(std::uint64_t at, bool afterZero) override;
     std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
     std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
     bool ZeroBefore(const Window& window, std::uint64_t at) const override { return window.At(at - 1) == 0; }
@@ -66,14 +67,16 @@ public:
 private:
     unsigned minChars_;
     int threshold_, trigger_;
-    int sum_ = 0;
+    int sum_ = 0;  // of the open region
+    std::uint64_t floor_ = 0;
+    bool floorAfterZero_ = false;
 };
 
 class Utf16Filter final : public LaneFilter {
 public:
     Utf16Filter(unsigned alignment, const FilterSettings& settings);
     unsigned Unit() const override { return 2; }
-    void Start(bool afterZero) override;
+    void Start(std::uint64_t at, bool afterZero) override;
     std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
     std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
     bool ZeroBefore(const Window& window, std::uint64_t at) const override {
@@ -85,14 +88,16 @@ public:
 private:
     unsigned minChars_;
     int threshold_, trigger_;
-    int sum_ = 0;
+    int sum_ = 0;  // of the open region
+    std::uint64_t floor_ = 0;
+    bool floorAfterZero_ = false;
 };
 
 class Utf8Filter final : public LaneFilter {
 public:
     explicit Utf8Filter(const FilterSettings& settings) : minChars_(settings.minChars) {}
     unsigned Unit() const override { return 1; }
-    void Start(bool) override { anchored_ = false; }
+    void Start(std::uint64_t, bool) override { anchored_ = false; }
     std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
     std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
     bool ZeroBefore(const Window& window, std::uint64_t at) const override { return window.At(at - 1) == 0; }

@@ -96,7 +96,7 @@ private:
     void Begin(std::uint64_t at, bool afterZero) {
         floor_ = regionStart_ = at;
         floorAfterZero_ = afterZero;
-        filter_->Start(afterZero);
+        filter_->Start(at, afterZero);
     }
 
     bool AfterZero(const Window& w, std::uint64_t start) const {
