@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "search/character_table.h"
 #include "search/gbk_units.h"
@@ -20,32 +22,35 @@ namespace {
 // characters: the bonus of a C string, less that of one zero, which every
 // check counts.
 constexpr int kZeroCredit = TextJudge::kZeroBoundedBonus - TextJudge::kOneZeroBonus;
-// A table entry below zero is a hard break; the low bit marks a zero.
+// A table entry below zero is a hard break: 128 below the credit it gives
+// the region it ends.
 constexpr std::int8_t kBreak = -128;
-constexpr std::int8_t kZeroBreak = -127;
+constexpr std::int8_t kZeroBreak = kZeroCredit - 128;
+static_assert(kZeroCredit > 0 && kZeroCredit < 128);
 
 struct Tables {
     // The sweep's entries: what a character adds at most, or a hard break.
     std::int8_t utf16[65536];
-    // By a byte and the one before it: the most the character that ends at
-    // the byte can add, in either reading of GBK.
+    // By a byte and the one before it (at before | byte << 8, as the two read
+    // as one load): the most the character that ends at the byte can add, in
+    // either reading of GBK.
     std::int8_t gbk[65536];
     std::uint8_t utf8[256];
     // The closer look's: what a character adds at most, losses too, or
-    // kNone for no text. GBK's by the bytes of a pair, and by a one-byte
-    // character and the byte before it.
-    std::int8_t utf16Most[65536];
-    std::int8_t gbkPairMost[65536];
-    std::int8_t gbkByteMost[65536];
+    // kNever for no text. GBK's by a byte and the one before it, as above:
+    // for the one-byte character there, and for the pair the two make.
+    std::int16_t utf16Most[65536];
+    struct GbkMost {
+        std::int16_t alone, pair;
+    } gbkMost[65536];
     // The readers' hard breaks, for the walk back to a region's start.
     std::uint8_t gbkHardBreak[256];
     std::uint8_t utf8HardBreak[256];
 };
 
-constexpr std::int8_t kNone = -128;
-// Far enough below any score to stay there, far enough above the int's
-// least not to wrap when a region's losses add to it.
-constexpr int kNever = -(1 << 24);
+// Far enough below any score to stay there: once past it a sum is held at it,
+// so it never wraps however many losses add to it.
+constexpr int kNever = -(1 << 14);
 // A hard break that is not zero: what the source's first byte follows.
 constexpr unsigned kNothingBefore = 0x01;
 
@@ -56,11 +61,10 @@ std::int8_t Gain(RunEncoding encoding, char32_t c, std::uint16_t before = TextJu
     return static_cast<std::int8_t>(std::clamp(TextJudge::MostWeight(encoding, c, before), 0, 127));
 }
 
-// A character's most for the closer look: a loss beyond the entry's range
-// counts as the least it holds, which only loosens the bound.
-std::int8_t Most(RunEncoding encoding, char32_t c, std::uint16_t before = TextJudge::kAnyBefore) {
+// A character's most for the closer look, or kNever for no text.
+std::int16_t Most(RunEncoding encoding, char32_t c, std::uint16_t before = TextJudge::kAnyBefore) {
     const int most = TextJudge::MostWeight(encoding, c, before);
-    return most == TextJudge::kNoText ? kNone : static_cast<std::int8_t>(std::clamp(most, -127, 127));
+    return static_cast<std::int16_t>(most == TextJudge::kNoText ? kNever : std::max(most, kNever + 1));
 }
 
 std::uint16_t Bit(CharClass kind) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(kind)); }
@@ -86,8 +90,6 @@ std::array<std::uint16_t, 256> GbkKindsEndingAt() {
     return kinds;
 }
 
-int Entry(std::int8_t most) { return most == kNone ? kNever : most; }
-
 Tables* Build() {
     const GbkUnits& gbk = Gbk();
     auto* t = new Tables;
@@ -109,9 +111,9 @@ Tables* Build() {
             const std::uint16_t unit = pair ? gbk.unitOf[before * 256 + last] : kNoCharacter;
             const std::uint16_t kinds = IsGbkHardBreak(static_cast<std::uint8_t>(before)) ? Bit(CharClass::None)
                                                                                           : endingAt[before];
-            const std::size_t at = before * 256 + last;
-            t->gbkByteMost[at] = alone == kNoCharacter ? kNone : Most(RunEncoding::Gbk, alone, kinds);
-            t->gbkPairMost[at] = unit == kNoCharacter ? kNone : Most(RunEncoding::Gbk, unit);
+            const std::size_t at = last << 8 | before;
+            t->gbkMost[at] = {alone == kNoCharacter ? std::int16_t{kNever} : Most(RunEncoding::Gbk, alone, kinds),
+                              unit == kNoCharacter ? std::int16_t{kNever} : Most(RunEncoding::Gbk, unit)};
             if (IsGbkHardBreak(static_cast<std::uint8_t>(last)))
                 t->gbk[at] = last == 0 ? kZeroBreak : kBreak;
             else
@@ -137,6 +139,17 @@ const Tables& Get() {
     return *tables;
 }
 
+// The code unit at `p`, read as one load.
+inline std::uint16_t CodeUnitAt(const std::uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t u;
+        std::memcpy(&u, p, 2);
+        return u;
+    } else {
+        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    }
+}
+
 // The least sum that could make a run of a lane: the lane's threshold, less
 // the bonus of the zero after it, which the region's end may bring.
 int Trigger(int threshold) { return threshold - TextJudge::kOneZeroBonus; }
@@ -151,23 +164,25 @@ bool Passes(int bestPart, int whole, int threshold, bool zeroBounded) {
 // The sweep over a lane's positions, from window index `i` by `step` until
 // `stop`: `entry(i)` is the table entry there. The sum of a region starts
 // at zero after each break. Returns the index of the first break that ends
-// a region to read: one whose sum reaches the trigger, or one that `zeroed`
-// keeps, which is asked at every zero break (with the region's sum), since
-// between two zeros a run needs little.
+// a region to read: one whose sum reaches the trigger, or one between two
+// zeros that `zeroed` keeps; it is asked at a zero break only when the sum
+// with the zeros' credit reaches the trigger.
 template <typename Entry, typename Zeroed>
 std::size_t Sweep(std::size_t i, std::size_t stop, std::size_t step, int& sum, int trigger, Entry entry,
                   Zeroed zeroed) {
+    // A break's entry is 128 below the credit it gives: with it, a sum that
+    // reaches the trigger less 128 asks for a look.
+    const int low = trigger - 128;
     for (; i < stop; i += step) {
         const int e = entry(i);
-        const int isBreak = e >> 31;                                    // all ones at a break
-        const int hit = isBreak & ((trigger - 1 - sum) | (e << 31));  // the low bit marks a zero
-        if (hit < 0) [[unlikely]] {
+        const int next = sum + e;
+        if ((e & ~(next - low)) < 0) [[unlikely]] {
             const int total = sum;
             sum = 0;
-            if (total >= trigger || zeroed(i, total)) return i;
+            if (total >= trigger || (e != kBreak && zeroed(i, total))) return i;
             continue;
         }
-        sum = (sum + e) & ~isBreak;
+        sum = next & ~(e >> 31);  // a break ends the region
     }
     return i;
 }
@@ -195,8 +210,7 @@ std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t
     const int trigger = trigger_;
     // A region between two zero bytes, long enough, whose sum with the bonus
     // of its zeros reaches the trigger.
-    const auto zeroed = [&](std::size_t at, int total) {
-        if (total + kZeroCredit < trigger) return false;
+    const auto zeroed = [&](std::size_t at, int) {
         std::size_t start = at;
         while (start > floor && !hard[p[start - 1]]) --start;
         const bool afterZero = start == floor ? floorAfterZero_ : p[start - 1] == 0;
@@ -207,13 +221,13 @@ std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t
     // The window holds the byte before every position but the source's first,
     // which follows nothing, as a position after a hard break does.
     if (i == 0 && stop > 0) {
-        i = Sweep(0, 1, 1, sum, trigger, [&](std::size_t) { return table[kNothingBefore << 8 | p[0]]; }, zeroed);
+        i = Sweep(0, 1, 1, sum, trigger, [&](std::size_t) { return table[p[0] << 8 | kNothingBefore]; }, zeroed);
         if (i == 0) {
             sum_ = sum;
             return w.start;
         }
     }
-    i = Sweep(i, stop, 1, sum, trigger, [&](std::size_t k) { return table[p[k - 1] << 8 | p[k]]; }, zeroed);
+    i = Sweep(i, stop, 1, sum, trigger, [&](std::size_t k) { return table[CodeUnitAt(p + k - 1)]; }, zeroed);
     sum_ = sum;
     return w.start + i;
 }
@@ -241,9 +255,8 @@ std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64
     const std::size_t stop = limit - w.start;
     const std::size_t floor = floor_ > w.start ? floor_ - w.start : 0;
     const int trigger = trigger_;
-    const auto unit = [&](std::size_t k) { return p[k] | p[k + 1] << 8; };
-    const auto zeroed = [&](std::size_t at, int total) {
-        if (total + kZeroCredit < trigger) return false;
+    const auto unit = [&](std::size_t k) { return CodeUnitAt(p + k); };
+    const auto zeroed = [&](std::size_t at, int) {
         std::size_t start = at;
         while (start >= floor + 2 && table[unit(start - 2)] >= 0) start -= 2;
         const bool afterZero = start == floor ? floorAfterZero_ : unit(start - 2) == 0;
@@ -273,11 +286,11 @@ bool GbkFilter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t e
     const std::uint8_t* p = w.Pointer(start);
     const std::size_t n = end - start;
     // The byte before the region is a hard break, or there is none.
-    int part = std::max(Entry(t.gbkByteMost[kNothingBefore << 8 | p[0]]), 0), partBack = 0;
-    int whole = Entry(t.gbkByteMost[kNothingBefore << 8 | p[0]]), wholeBack = 0, best = part;
+    const int first = t.gbkMost[p[0] << 8 | kNothingBefore].alone;
+    int part = std::max(first, 0), partBack = 0, whole = first, wholeBack = 0, best = part;
     for (std::size_t i = 1; i < n; ++i) {
-        const int alone = Entry(t.gbkByteMost[p[i - 1] << 8 | p[i]]);
-        const int pair = Entry(t.gbkPairMost[p[i - 1] << 8 | p[i]]);
+        const Tables::GbkMost most = t.gbkMost[CodeUnitAt(p + i - 1)];
+        const int alone = most.alone, pair = most.pair;
         const int nextPart = std::max(std::max(part + alone, partBack + pair), 0);
         const int nextWhole = std::max(std::max(whole + alone, wholeBack + pair), kNever);
         partBack = part;
@@ -297,7 +310,7 @@ bool Utf16Filter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t
     const std::size_t n = end - start;
     int part = 0, whole = 0, best = 0;
     for (std::size_t i = 0; i + 1 < n; i += 2) {
-        const int most = Entry(t.utf16Most[p[i] | p[i + 1] << 8]);
+        const int most = t.utf16Most[CodeUnitAt(p + i)];
         part = std::max(part + most, 0);
         whole = std::max(whole + most, kNever);
         best = std::max(best, part);
