@@ -30,6 +30,12 @@ constexpr int kThreshold[] = {
 };
 // Compilers align wide strings to two bytes.
 constexpr int kOddOffsetPenalty = 4 * 2;
+// A part cut from a longer stretch was picked as the best of many: each end
+// cut from characters that go on costs this much. Measured on the corpus:
+// two bits take the false finds of gzip output from 1.0 to 0.6 per MiB in
+// UTF-16LE and from 0.6 to 0.4 in GBK, and cost 1 to 3 in a hundred of the
+// texts planted bare.
+constexpr int kCutEndPenalty = 4 * 2;
 
 // A character seen this recently adds no evidence: filler and patterns
 // repeat (CC CC CC reads as one common character in GBK, a run of spaces as
@@ -242,6 +248,7 @@ int TextJudge::Margin(const Candidate& candidate, int score) const {
         score += kZeroBoundedBonus;
     else if (candidate.afterZero || candidate.terminated)
         score += kOneZeroBonus;
+    score -= candidate.cutEnds * kCutEndPenalty;
     const int margin = score - Threshold(candidate.encoding, candidate.offset % 2 == 1) - settings_.thresholdShift;
     const Mix mix = MixOf(candidate.encoding, candidate.characters);
     if (mix.han == 0) {

@@ -23,6 +23,9 @@ struct Candidate {
     std::uint64_t offset = 0;
     bool afterZero = false;   // a zero character comes just before it
     bool terminated = false;  // a zero character follows it
+    // How many of its ends (0 to 2) were cut from characters that go on:
+    // the part of a longer stretch that scores best.
+    int cutEnds = 0;
 };
 
 // What the judge measures of a candidate's characters.

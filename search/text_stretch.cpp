@@ -87,7 +87,9 @@ bool Stretch::Tell(std::size_t from, std::size_t to, std::size_t count, bool ter
     if (rules_.needsPair && end - offset == characters.size()) return false;
     const bool afterZero = afterZero_ && from == 0;
     terminated = terminated && to == count;
-    const int margin = judge_.Margin(Candidate{encoding_, characters, offset, afterZero, terminated}, score);
+    const int cutEnds = (from > 0) + (to < count);
+    const int margin =
+        judge_.Margin(Candidate{encoding_, characters, offset, afterZero, terminated, cutEnds}, score);
     if (margin < 0) return false;
     RunEncoding told = encoding_;
     if (encoding_ != RunEncoding::Utf16Le) {
