@@ -39,7 +39,12 @@ constexpr int kCutEndPenalty = 4 * 2;
 
 // A character seen this recently adds no evidence: filler and patterns
 // repeat (CC CC CC reads as one common character in GBK, a run of spaces as
-// likely text), text seldom does.
+// likely text), text seldom does. Nor does a GBK pair that shares its lead or
+// its trail byte with the pair before it: tables of 16-bit values (code page
+// data, glyph tables) read so, text seldom does. Measured on the corpus, the
+// false finds in gzip output go from 0.44 to 0.16 per MiB in GBK, and 1 to 2
+// in a hundred bare texts are lost; in UTF-16LE and UTF-8 the same rule on
+// code points finds no table and loses more.
 constexpr std::size_t kRepeatWindow = 3;
 
 constexpr std::size_t kKinds = 7;  // CharClass less None
@@ -138,6 +143,18 @@ bool DecodeUtf8(const std::vector<std::uint8_t>& bytes, std::vector<char32_t>& o
     return true;
 }
 
+// A character's place in its encoding's order: GBK's by its bytes (lead *
+// 256 + trail), the others' by its code point.
+std::uint32_t CodeOf(RunEncoding encoding, char32_t c) {
+    if (encoding != RunEncoding::Gbk || c < 0x80 || c >= 0x10000) return c;
+    return Gbk().bytesOf[c];
+}
+
+bool SharesAByte(std::uint32_t code, std::uint32_t previous) {
+    return code >= 0x100 && previous >= 0x100 && ((code ^ previous) & 0xFF00 || (code ^ previous) & 0xFF) &&
+           ((code >> 8) == (previous >> 8) || (code & 0xFF) == (previous & 0xFF));
+}
+
 // Walks the characters as a run of them sums its score: `take(index,
 // follow, first)` for each, its weight after the characters before it and as
 // the first of a run. False at a character that is no text.
@@ -147,8 +164,10 @@ bool WalkWeights(RunEncoding encoding, std::span<const char32_t> characters, Tak
     const KindModel& kinds = Kinds();
     std::array<char32_t, kRepeatWindow> recent{};
     std::size_t previousKind = kKinds;
+    std::uint32_t previousCode = 0;
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i];
+        const std::uint32_t code = CodeOf(encoding, c);
         const CharacterInfo info = encoding == RunEncoding::Utf8 ? table.ForUtf8(c) : table.Of(c);
         if (info.kind == CharClass::None) return false;
         const std::size_t kind = static_cast<std::size_t>(info.kind) - 1;
@@ -157,8 +176,10 @@ bool WalkWeights(RunEncoding encoding, std::span<const char32_t> characters, Tak
         int follow = previousKind == kKinds ? first : weight - kinds.follow[previousKind][kind];
         for (std::size_t k = 0; k < kRepeatWindow && k < i && follow > 0; ++k)
             if (recent[k] == c) follow = 0;
+        if (encoding == RunEncoding::Gbk && i > 0 && SharesAByte(code, previousCode)) follow = std::min(follow, 0);
         take(i, follow, first);
         previousKind = kind;
+        previousCode = code;
         recent[i % kRepeatWindow] = c;
     }
     return true;

@@ -167,6 +167,10 @@ std::vector<QuietCase> QuietCases() {
         {"an ASCII text read two bytes at a time", Join({kZero, Utf8Bytes("Hello, World! Open the file."), kZero})},
         {"a table of small numbers", Join({Bytes{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 0x10, 0, 0x20, 0, 0x40, 0}})},
         {"a three-character text, below the minimum", Join({kZero, GbkBytes("文件夹"), kZero})},
+        // 16-bit values of one high byte, as a code page's data holds them:
+        // every pair shares its trail byte.
+        {"a table that reads as GBK", Bytes{0x07, 0xCC, 0xBD, 0xC2, 0xBD, 0xCA, 0xBD, 0xC6, 0xBD, 0xCE, 0xBD, 0xC1,
+                                           0xBD, 0xC9, 0xBD, 0xC5, 0xBD, 0xCD, 0xBD, 0xC3, 0xBD, 0x07}},
     };
 }
 
