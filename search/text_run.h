@@ -21,9 +21,9 @@ struct TextRun {
     RunEncoding encoding = RunEncoding::Gbk;
     // Unicode code points, one per character. Valid during the sink's call only.
     std::span<const char32_t> characters;
-    // A run longer than the scanner's cap is told in pieces: `continues` says
-    // that the next piece of this encoding starts at this one's end,
-    // `continued` that this one goes on from the previous piece.
+    // Text longer than the scanner's cap is read in pieces: `continues` says
+    // that this run ends where a piece was cut (the text may go on in the
+    // next run of this encoding), `continued` that it starts where one was.
     bool continues = false;
     bool continued = false;
     // What lies around it: a zero character just before it, just after it.
