@@ -82,5 +82,26 @@ TEST(TextFilter, ChangesNoRunAfterARegionTooLongToKeep) {
     EXPECT_EQ(ScanCut(data, {1000, 70 * 1024, 90 * 1024 + 3}), expected);
 }
 
+// The UTF-8 pass's two kernels give the same answers from every start, over
+// bytes dense with Chinese characters' leads, continuation bytes and breaks.
+TEST(TextFilter, Utf8KernelsAgree) {
+    std::mt19937 rng(8);
+    const std::uint8_t pool[] = {0xE4, 0xE5, 0xE9, 0xEF, 0xF0, 0xE2, 0x80, 0x8F, 0xBF, 0xA5, 0x00, 0x0A, 0x1F,
+                                 0xC0, 0xF5, 0xFF, 0x41, 0x20, 0x7F, 0x09, 0xC2, 0xED};
+    Bytes data(4096);
+    for (std::uint8_t& b : data) b = pool[rng() % std::size(pool)];
+    const Window w{data.data(), 1000, 1000 + data.size(), false};
+    const std::uint64_t limit = w.end - 3;
+    for (std::uint64_t from = w.start; from < limit; from += 1 + rng() % 5) {
+        for (bool anchored : {false, true}) {
+            bool plainAnchored = anchored, wideAnchored = anchored;
+            const std::uint64_t plain = PassUtf8Plain(w, from, limit, plainAnchored);
+            const std::uint64_t wide = PassUtf8Wide(w, from, limit, wideAnchored);
+            ASSERT_EQ(wide, plain) << "from " << from;
+            ASSERT_EQ(wideAnchored, plainAnchored) << "from " << from;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvane::search::testing
