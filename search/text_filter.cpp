@@ -14,6 +14,7 @@
 #include "search/character_table.h"
 #include "search/gbk_units.h"
 #include "search/text_readers.h"
+#include "search/utf8_sequence.h"
 
 namespace morvane::search {
 namespace {
@@ -40,6 +41,7 @@ struct Tables {
     // kNever for no text. GBK's by a byte and the one before it, as above:
     // for the one-byte character there, and for the pair the two make.
     std::int16_t utf16Most[65536];
+    std::int16_t utf8Most[65536];  // by code point, beyond it computed
     struct GbkMost {
         std::int16_t alone, pair;
     } gbkMost[65536];
@@ -98,6 +100,7 @@ Tables* Build() {
                       : u == 0                                     ? kZeroBreak
                                                                    : kBreak;
         t->utf16Most[u] = Most(RunEncoding::Utf16Le, u);
+        t->utf8Most[u] = Most(RunEncoding::Utf8, u);
     }
     // GBK by the character that ends at each byte: a one-byte character,
     // after whatever can end at the byte before it, or a pair. A byte that
@@ -314,6 +317,28 @@ bool Utf16Filter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t
         part = std::max(part + most, 0);
         whole = std::max(whole + most, kNever);
         best = std::max(best, part);
+    }
+    return Passes(best, whole, threshold_, afterZero && zeroAfter);
+}
+
+Utf8Filter::Utf8Filter(const FilterSettings& settings)
+    : minChars_(settings.minChars), threshold_(TextJudge::Threshold(RunEncoding::Utf8, false) + settings.shift) {}
+
+bool Utf8Filter::MayHoldRun(const Window& w, std::uint64_t start, std::uint64_t end, bool afterZero,
+                            bool zeroAfter) const {
+    if (end - start < minChars_) return false;
+    const Tables& t = Get();
+    const std::uint8_t* p = w.bytes;
+    const std::size_t n = w.end - w.start, stop = end - w.start;
+    int part = 0, whole = 0, best = 0;
+    for (std::size_t i = start - w.start; i < stop;) {
+        char32_t c = p[i];
+        const std::size_t length = c < 0x80 ? 1 : Utf8SequenceAt(p + i, n - i, c);
+        const int most = length == 0 ? kNever : c < 0x10000 ? t.utf8Most[c] : Most(RunEncoding::Utf8, c);
+        part = std::max(part + most, 0);
+        whole = std::max(whole + most, kNever);
+        best = std::max(best, part);
+        i += length == 0 ? 1 : length;
     }
     return Passes(best, whole, threshold_, afterZero && zeroAfter);
 }

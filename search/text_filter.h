@@ -11,10 +11,10 @@
 // byte as a character's start, so it bounds both readings of the code page.
 // A UTF-8 region is kept only if it holds the first three bytes of a Chinese
 // character.
-// Then, for each region kept, a closer look: its length, and for GBK and
-// UTF-16LE the best any part of it could score with the bounds' losses
-// counted too (for GBK, the best over every way to cut the bytes into
-// characters), and the whole region's score when zeros bound it.
+// Then, for each region kept, a closer look: its length, the best any part
+// of it could score with the bounds' losses counted too (for GBK, the best
+// over every way to cut the bytes into characters), and the whole region's
+// score when zeros bound it.
 #pragma once
 
 #include <cstdint>
@@ -95,18 +95,18 @@ private:
 
 class Utf8Filter final : public LaneFilter {
 public:
-    explicit Utf8Filter(const FilterSettings& settings) : minChars_(settings.minChars) {}
+    explicit Utf8Filter(const FilterSettings& settings);
     unsigned Unit() const override { return 1; }
     void Start(std::uint64_t, bool) override { anchored_ = false; }
     std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
     std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
     bool ZeroBefore(const Window& window, std::uint64_t at) const override { return window.At(at - 1) == 0; }
-    bool MayHoldRun(const Window&, std::uint64_t start, std::uint64_t end, bool, bool) const override {
-        return end - start >= minChars_;
-    }
+    bool MayHoldRun(const Window& window, std::uint64_t start, std::uint64_t end, bool afterZero,
+                    bool zeroAfter) const override;
 
 private:
     unsigned minChars_;
+    int threshold_;
     bool anchored_ = false;  // the open region holds a Chinese character's start
 };
 

@@ -5,6 +5,7 @@
 
 #include "search/character_table.h"
 #include "search/gbk_units.h"
+#include "search/utf8_sequence.h"
 
 namespace morvane::search {
 namespace {
@@ -216,32 +217,8 @@ std::uint64_t Utf8Reader::Read(const Window& w, std::uint64_t limit, bool toHard
                 continue;
             }
         } else {
-            // The byte's sequence: its length, its bits so far, and the range
-            // of its second byte (no overlong forms, no surrogates, nothing
-            // past 10FFFF); later bytes are any continuation byte.
-            std::size_t length = 0;
             char32_t c = 0;
-            std::uint8_t low = 0x80, high = 0xBF;
-            if (b >= 0xC2 && b <= 0xDF) {
-                length = 2;
-                c = b & 0x1Fu;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                length = 3;
-                c = b & 0x0Fu;
-                low = b == 0xE0 ? 0xA0 : 0x80;
-                high = b == 0xED ? 0x9F : 0xBF;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                length = 4;
-                c = b & 0x07u;
-                low = b == 0xF0 ? 0x90 : 0x80;
-                high = b == 0xF4 ? 0x8F : 0xBF;
-            }
-            bool whole = length > 0 && i + length <= n && p[i + 1] >= low && p[i + 1] <= high;
-            for (std::size_t k = 1; whole && k < length; ++k) {
-                whole = (p[i + k] & 0xC0) == 0x80;
-                c = c << 6 | (p[i + k] & 0x3Fu);
-            }
-            if (whole) {
+            if (const std::size_t length = Utf8SequenceAt(p + i, n - i, c)) {
                 if (table.ForUtf8(c).kind != CharClass::None)
                     stretch_.Add(c, w.start + i, w.start + i + length);
                 else
