@@ -1,9 +1,14 @@
-// Finds runs of text in binary data, in GBK, UTF-16LE (at even and at odd
-// offsets) and UTF-8 at once, in one pass over pieces of any size. The
+// Finds runs of text in binary data, in GBK (read as the bytes come and one
+// byte off), UTF-16LE (at even and at odd offsets) and UTF-8 at once, in one
+// pass over pieces of any size. Each reading is a lane: a reader that
+// decodes exactly and hands stretches of characters to the judge, which
+// keeps the parts that read as text (text_stretch.h), and a quick pass that
+// spares the reader the regions no run can lie in (text_filter.h). The
 // scanner keeps a window of the bytes its lanes still need, so a text that
-// straddles two pieces is found whole. Memory stays bounded: a run of more
-// than kMaxRunCharacters is told in pieces of that many characters, and the
-// window holds at most a region's worth of bytes besides a chunk of a piece.
+// straddles two pieces is found whole, and tells the runs in the order of
+// their offsets. Memory stays bounded: text longer than kMaxRunCharacters is
+// judged and told in pieces of at most that many characters, and the window
+// holds at most a region's worth of bytes besides a chunk of a piece.
 #pragma once
 
 #include <cstdint>
