@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/bytes.h"
-#include "skin/image_headers.h"
+#include "pe/image_headers.h"
 
 namespace morvane {
 namespace {
@@ -20,8 +20,8 @@ std::optional<std::int32_t> OrdinalRequest(std::string_view name) {
 template <class Format>
 std::uintptr_t FindExport(const Mapping& mapping, std::string_view name) {
     if (mapping.base == 0) return 0;
-    const ByteWindow view = mapping.View();
-    const auto headers = ReadImageHeaders<Format>(view);
+    const pe::ByteWindow view = mapping.View();
+    const auto headers = pe::ReadImageHeaders<Format>(view);
     if (!headers || !headers->HasSignatures()) return 0;
     const pe::DataDirectory exports = headers->nt.Optional.DataDirectories[pe::kExportDirectory];
     if (exports.Size == 0) return 0;
@@ -64,7 +64,7 @@ std::uintptr_t FindExport(const Mapping& mapping, std::string_view name) {
 template <class Format>
 std::uintptr_t EntryAddressOf(const Mapping& mapping) {
     if (mapping.base == 0) return 0;
-    const auto headers = ReadImageHeaders<Format>(mapping.View());
+    const auto headers = pe::ReadImageHeaders<Format>(mapping.View());
     return headers ? mapping.base + headers->nt.Optional.AddressOfEntryPoint : 0;
 }
 

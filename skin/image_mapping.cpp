@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/bytes.h"
-#include "skin/image_headers.h"
+#include "pe/image_headers.h"
 #include "skin/page_access_plan.h"
 
 namespace morvane {
@@ -87,52 +87,49 @@ struct CheckedImage {
 // could not carry out inside the image and the reservation.
 template <class Format>
 std::optional<CheckedImage<Format>> CheckImage(std::span<const std::uint8_t> image) {
-    using Nt = typename Format::Nt;
-    const ByteWindow file = ByteWindow::Of(image);
+    const pe::ByteWindow file(image);
 
-    const auto dos = file.Read<pe::DosHeader>(0);
-    if (!dos || dos->e_magic != pe::kDosMagic || dos->e_lfanew < 0) return std::nullopt;
-    const auto ntOffset = static_cast<std::uint64_t>(dos->e_lfanew);
-    const auto nt = file.Read<Nt>(ntOffset);
-    if (!nt || nt->Signature != pe::kNtSignature) return std::nullopt;
+    const auto headers = pe::ReadImageHeaders<Format>(file);
+    if (!headers || !headers->HasSignatures()) return std::nullopt;
+    const auto& nt = headers->nt;
     // An image of the other width holds code this process cannot run.
-    if (nt->Optional.Magic == Format::kOtherMagic) return std::nullopt;
-    if (!(nt->File.Characteristics & pe::kFileExecutableImage)) return std::nullopt;
-    if (nt->File.NumberOfSections < 0) return std::nullopt;
+    if (nt.Optional.Magic == Format::kOtherMagic) return std::nullopt;
+    if (!(nt.File.Characteristics & pe::kFileExecutableImage)) return std::nullopt;
+    if (nt.File.NumberOfSections < 0) return std::nullopt;
 
-    const auto sectionCount = static_cast<std::size_t>(nt->File.NumberOfSections);
-    const std::uint64_t sectionTable = ntOffset + sizeof(Nt);
+    // The section table is taken to follow the whole optional header of this
+    // layout, whatever SizeOfOptionalHeader says.
+    const auto sectionCount = static_cast<std::size_t>(nt.File.NumberOfSections);
+    const std::uint64_t sectionTable = headers->FullHeadersEnd();
+    auto sections = pe::ReadSectionTable(file, sectionTable, sectionCount);
+    if (!sections) return std::nullopt;
     const std::uint64_t headersSize = sectionTable + sizeof(SectionHeader) * sectionCount;
-    if (image.size() < headersSize) return std::nullopt;
-    std::vector<SectionHeader> sections(sectionCount);
-    for (std::size_t i = 0; i < sectionCount; ++i)
-        sections[i] = *file.Read<SectionHeader>(sectionTable + sizeof(SectionHeader) * i);
 
-    const auto& optional = nt->Optional;
+    const auto& optional = nt.Optional;
     if (optional.SectionAlignment == 0) return std::nullopt;
-    const std::int32_t size = ImageSize(optional.SizeOfImage, optional.SectionAlignment, sections);
+    const std::int32_t size = ImageSize(optional.SizeOfImage, optional.SectionAlignment, *sections);
     // Zero is empty; a negative size (2 GiB or more) is no image either.
     if (size <= 0) return std::nullopt;
-    const bool isDll = (nt->File.Characteristics & pe::kFileDll) != 0;
-    if (!FitsReservation(image.size(), headersSize, static_cast<std::uint64_t>(size), sections, isDll,
+    const bool isDll = (nt.File.Characteristics & pe::kFileDll) != 0;
+    if (!FitsReservation(image.size(), headersSize, static_cast<std::uint64_t>(size), *sections, isDll,
                          optional.AddressOfEntryPoint))
         return std::nullopt;
 
     // The entry point of a DLL must be able to run once its pages have their
     // access; called on a page that cannot run, it would crash the process.
-    std::vector<PageRun> pageAccess = PlanPageAccess(sections, static_cast<std::size_t>(size));
+    std::vector<PageRun> pageAccess = PlanPageAccess(*sections, static_cast<std::size_t>(size));
     if (isDll && !CanExecute(AccessAt(pageAccess, optional.AddressOfEntryPoint))) return std::nullopt;
 
     // The system reads the function table whenever an exception passes, so
     // all of it must lie in the mapping.
-    const std::uint32_t functionCount = FunctionCount<Format>(*nt);
+    const std::uint32_t functionCount = FunctionCount<Format>(nt);
     const std::uint64_t tableOffset = optional.DataDirectories[pe::kExceptionDirectory].VirtualAddress;
     if (functionCount != 0 && tableOffset + std::uint64_t{functionCount} * sizeof(pe::RuntimeFunction) >
                                   static_cast<std::uint64_t>(size))
         return std::nullopt;
 
-    return CheckedImage<Format>{*nt,
-                                std::move(sections),
+    return CheckedImage<Format>{nt,
+                                std::move(*sections),
                                 static_cast<std::size_t>(headersSize),
                                 static_cast<std::size_t>(size),
                                 std::move(pageAccess),
@@ -146,7 +143,7 @@ bool ApplyPageAccess(const Mapping& mapping, const std::vector<PageRun>& plan, S
 }
 
 template <class Format>
-std::uintptr_t ResolveImport(const ByteWindow& mapping, typename Format::Thunk thunk, std::uintptr_t library,
+std::uintptr_t ResolveImport(const pe::ByteWindow& mapping, typename Format::Thunk thunk, std::uintptr_t library,
                              std::uintptr_t libraryName, std::uintptr_t resolver, std::uintptr_t userValue,
                              SystemServices& services) {
     if (thunk & Format::kOrdinalFlag) {
@@ -197,7 +194,7 @@ Mapping MapImage(std::span<const std::uint8_t> image, std::uintptr_t resolver, s
     const std::uint64_t preferredBase = Format::ImageBase(checked->nt);
     Mapping mapping{ReserveImage(preferredBase, checked->size, services), checked->size};
     if (mapping.base == 0) return {};
-    const ByteWindow view = mapping.View();
+    const pe::WritableByteWindow view = mapping.View();
 
     std::memcpy(view.Data(), image.data(), checked->headersSize);
     for (const SectionHeader& section : checked->sections) {
@@ -239,7 +236,7 @@ Mapping MapImage(std::span<const std::uint8_t> image, std::uintptr_t resolver, s
 }
 
 template <class Format>
-bool ApplyRelocations(const ByteWindow& mapping, pe::DataDirectory directory, std::uint64_t preferredBase) {
+bool ApplyRelocations(const pe::WritableByteWindow& mapping, pe::DataDirectory directory, std::uint64_t preferredBase) {
     const std::uint64_t delta = mapping.Address(0) - preferredBase;
     if (!mapping.Contains(directory.VirtualAddress, directory.Size)) return false;
     const std::uint64_t end = std::uint64_t{directory.VirtualAddress} + directory.Size;
@@ -270,7 +267,7 @@ bool ApplyRelocations(const ByteWindow& mapping, pe::DataDirectory directory, st
 }
 
 template <class Format>
-bool BindImports(const ByteWindow& mapping, pe::DataDirectory directory, std::uintptr_t resolver,
+bool BindImports(const pe::WritableByteWindow& mapping, pe::DataDirectory directory, std::uintptr_t resolver,
                  std::uintptr_t userValue, SystemServices& services) {
     using Thunk = typename Format::Thunk;
     for (std::uint64_t offset = directory.VirtualAddress;; offset += sizeof(pe::ImportDescriptor)) {
@@ -295,7 +292,7 @@ bool BindImports(const ByteWindow& mapping, pe::DataDirectory directory, std::ui
 
 template <class Format>
 bool UnmapImage(const Mapping& mapping, SystemServices& services) {
-    const auto headers = ReadImageHeaders<Format>(mapping.View());
+    const auto headers = pe::ReadImageHeaders<Format>(mapping.View());
     if (!headers || !headers->HasSignatures()) return false;
     if (headers->nt.File.Characteristics & pe::kFileDll) {
         // Headers rewritten since the load may no longer name an entry inside.
@@ -308,8 +305,9 @@ bool UnmapImage(const Mapping& mapping, SystemServices& services) {
 #define MORVANE_DEFINE_IMAGE_MAPPING(Format)                                                                   \
     template Mapping MapImage<Format>(std::span<const std::uint8_t>, std::uintptr_t, std::uintptr_t,          \
                                       SystemServices&);                                                        \
-    template bool ApplyRelocations<Format>(const ByteWindow&, pe::DataDirectory, std::uint64_t);               \
-    template bool BindImports<Format>(const ByteWindow&, pe::DataDirectory, std::uintptr_t, std::uintptr_t,   \
+    template bool ApplyRelocations<Format>(const pe::WritableByteWindow&, pe::DataDirectory, std::uint64_t);   \
+    template bool BindImports<Format>(const pe::WritableByteWindow&, pe::DataDirectory, std::uintptr_t,       \
+                                      std::uintptr_t,                                                          \
                                       SystemServices&);                                                        \
     template bool UnmapImage<Format>(const Mapping&, SystemServices&);
 MORVANE_DEFINE_IMAGE_MAPPING(pe::Pe32Format)

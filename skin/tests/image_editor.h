@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/bytes.h"
-#include "skin/pe_format.h"
+#include "pe/pe_format.h"
 
 namespace morvane::testing {
 

@@ -1,6 +1,8 @@
-// A range of bytes that hands out fields only when they lie wholly inside it.
-// Every read of an image or a mapping goes through one, so a damaged offset
-// yields "absent" instead of a read or write outside the range.
+// Ranges of bytes that hand out fields only when they lie wholly inside.
+// Every read of an image, of a file's headers or of a mapping goes through a
+// ByteWindow, so a damaged offset yields "absent" instead of a read outside
+// the range. The loader writes into its own mapping through a
+// WritableByteWindow, which keeps the same bounds.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +12,14 @@
 #include <string_view>
 #include <type_traits>
 
-namespace morvane {
+namespace morvane::pe {
 
 class ByteWindow {
 public:
-    ByteWindow(std::uint8_t* data, std::uint64_t size) : data_(data), size_(size) {}
-    static ByteWindow Of(std::span<const std::uint8_t> bytes) {
-        // Read-only users never call Write on a window made from constant bytes.
-        return ByteWindow(const_cast<std::uint8_t*>(bytes.data()), bytes.size());
-    }
+    ByteWindow(const std::uint8_t* data, std::uint64_t size) : data_(data), size_(size) {}
+    explicit ByteWindow(std::span<const std::uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
-    std::uint8_t* Data() const { return data_; }
+    const std::uint8_t* Data() const { return data_; }
     std::uint64_t Size() const { return size_; }
     std::uintptr_t Address(std::uint64_t offset) const {
         return reinterpret_cast<std::uintptr_t>(data_) + static_cast<std::uintptr_t>(offset);
@@ -40,14 +39,6 @@ public:
         return value;
     }
 
-    template <class T>
-    bool Write(std::uint64_t offset, const T& value) const {
-        static_assert(std::is_trivially_copyable_v<T>);
-        if (!Contains(offset, sizeof(T))) return false;
-        std::memcpy(data_ + offset, &value, sizeof(T));
-        return true;
-    }
-
     // The NUL-terminated text at offset; absent when it or its terminator lies outside.
     std::optional<std::string_view> TextAt(std::uint64_t offset) const {
         if (offset >= size_) return std::nullopt;
@@ -57,9 +48,26 @@ public:
         return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
     }
 
-private:
-    std::uint8_t* data_;
+protected:
+    const std::uint8_t* data_;
     std::uint64_t size_;
 };
 
-}  // namespace morvane
+// A window on bytes its owner may change, such as the loader's own mapping.
+class WritableByteWindow : public ByteWindow {
+public:
+    WritableByteWindow(std::uint8_t* data, std::uint64_t size) : ByteWindow(data, size) {}
+
+    // Made only from writable bytes, so handing them out writable again is sound.
+    std::uint8_t* Data() const { return const_cast<std::uint8_t*>(data_); }
+
+    template <class T>
+    bool Write(std::uint64_t offset, const T& value) const {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!Contains(offset, sizeof(T))) return false;
+        std::memcpy(Data() + offset, &value, sizeof(T));
+        return true;
+    }
+};
+
+}  // namespace morvane::pe

@@ -1,6 +1,7 @@
-// The parts of the PE/COFF image format that the module loader reads, in both
-// the 32-bit (PE32) and the 64-bit (PE32+) layout. Defined here rather than
-// taken from the system headers so the loader builds and runs on Linux too.
+// The parts of the PE/COFF image format that Morvane reads, in both the
+// 32-bit (PE32) and the 64-bit (PE32+) layout: the one description of the
+// format that the module loader and the search share. Defined here rather
+// than taken from the system headers so both build and run on Linux too.
 #pragma once
 
 #include <bit>
