@@ -136,6 +136,22 @@ TEST(TextRunScanner, TellsRunsByOffsetHoweverTheSourceIsCut) {
     for (std::size_t cut = 0; cut <= data.size(); ++cut) EXPECT_EQ(ScanCut(data, {cut}, all), whole) << "cut at " << cut;
 }
 
+// Found by the fuzz target: zeros around an ASCII letter and a pair that
+// reads as UTF-16LE, cut every few bytes with the quick pass on, told the
+// same runs as one plain read of the whole.
+TEST(TextRunScanner, QuickPassOverCutsTellsWhatAPlainWholeReadTells) {
+    ScanSettings quick;
+    quick.all = true;
+    quick.minChars = 1;
+    ScanSettings plain = quick;
+    plain.filter = false;
+    const Bytes data{0x00, 0x00, 0x00, 0x7A, 0x00, 0x00, 0xD5, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const auto whole = ScanWhole(data, plain);
+    EXPECT_FALSE(whole.empty());
+    EXPECT_EQ(ScanCut(data, {4, 8, 12}, quick), whole);
+    for (std::size_t cut = 0; cut <= data.size(); ++cut) EXPECT_EQ(ScanCut(data, {cut}, quick), whole) << "cut at " << cut;
+}
+
 TEST(TextRunScanner, FindsTextsOfEveryEncodingInOnePass) {
     const Bytes data = Join({kCode, kZero, CString(RunEncoding::Gbk, "文件已保存"), kCode, kZeroUnit,
                              CString(RunEncoding::Utf16Le, "正在下载更新"), kCode, kZero,
