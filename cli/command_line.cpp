@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "cli/find_options.h"
+
 namespace morvane::cli {
 namespace {
 
@@ -15,7 +17,7 @@ struct CommandInfo {
     std::string_view help;
 };
 
-constexpr CommandInfo kCommands[] = {
+const CommandInfo kCommands[] = {
     {"hex", Command::Hex, kEncoding | kPairs, "hex [--encoding gbk|utf-16le|utf-8] [--pairs] [FILE]",
      "Text to the hexadecimal form of its bytes: GBK (code page 936) by default,\n"
      "or UTF-16LE (low byte first, four digits a character), or UTF-8.\n"
@@ -39,6 +41,7 @@ constexpr CommandInfo kCommands[] = {
     {"pairs", Command::Pairs, 0, "pairs [FILE]",
      "Splits text into pairs of bytes joined by single spaces: 41D6D0 gives 41 D6 D0.\n"},
     {"pack", Command::Pack, 0, "pack [FILE]", "Removes every half-width space: 41 D6 D0 gives 41D6D0.\n"},
+    {"find", Command::Find, 0, kFindSynopsis, kFindHelp},
     {"merge", Command::Merge, 0, "merge [SIG SIG [SIG...]]",
      "Merges signatures left to right: every byte where one differs from the\n"
      "first becomes '?', and the pattern is as long as the first signature\n"
@@ -72,12 +75,14 @@ std::string WholeHelp() {
             "\n  morvane-cli COMMAND --help   help for one command\n"
             "  morvane-cli --version        the version\n\n"
             "Exit status: 0 success, 1 bad input or a file that cannot be read or written,\n"
-            "2 unknown command or option.\n";
+            "2 unknown command or option; for find, as grep: 0 a hit, 1 none, 2 an error.\n";
     return text;
 }
 
 std::string CommandHelp(const CommandInfo& info) {
-    std::string text = "Usage: morvane-cli " + std::string(info.synopsis) + "\n" + std::string(info.help) + "\nOptions:\n";
+    std::string text = "Usage: morvane-cli " + std::string(info.synopsis) + "\n" + std::string(info.help) + "\n";
+    text += "Options:\n";
+    if (info.command == Command::Find) return text + kFindOptions + std::string(kCommonOptions);
     if (info.allowed & kEncoding) text += "      --encoding E   gbk (the default), utf-16le or utf-8\n";
     if (info.allowed & kPairs) text += "      --pairs        write the hexadecimal in pairs joined by spaces\n";
     if (info.allowed & kStrict)
@@ -122,6 +127,17 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
 
     Options options;
     options.command = info->command;
+    if (info->command == Command::Find) {
+        bool help = false;
+        const std::string error = ParseFindWords({args.begin() + 1, args.end()}, options.find, options.raw, options.output, help);
+        if (help) {
+            parsed.print = CommandHelp(*info);
+            return parsed;
+        }
+        if (!error.empty()) return UsageError(error);
+        parsed.options = options;
+        return parsed;
+    }
     bool operandsOnly = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string word = args[i];

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/find_options.h"
+
 namespace morvane::cli {
 
-enum class Command { Hex, Unhex, Utf16ToGbk, Literal, Unliteral, Pairs, Pack, Merge };
+enum class Command { Hex, Unhex, Utf16ToGbk, Literal, Unliteral, Pairs, Pack, Merge, Find };
 enum class HexEncoding { Gbk, Utf16Le, Utf8 };
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
     bool pairs = false, raw = false, strict = false;
     std::string output;               // empty: standard output
     std::vector<std::string> operands;  // the input file, or the signatures of merge
+    FindOptions find;                   // the words of find
 };
 
 // What the words ask for: a run, a help text or version line to print, or a

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/transcoder.h"
+#include "search/sources.h"
 
 namespace morvane::cli {
 
@@ -43,6 +44,8 @@ public:
     virtual TextEncoding ArgumentEncoding() = 0;
     // Bytes read at a time; tests make it small.
     virtual std::size_t BlockSize() { return 256 * 1024; }
+    // Files, directories, standard input and processes for find.
+    virtual search::SourceSystem& Sources() = 0;
 };
 
 }  // namespace morvane::cli

@@ -122,6 +122,7 @@ public:
             if (codeset == name) return TextEncoding::Gbk();
         return TextEncoding::Utf8();
     }
+    search::SourceSystem& Sources() override { return search::RealSources(); }
     TextEncoding ArgumentEncoding() override { return TerminalEncoding(); }
 };
 

@@ -156,6 +156,7 @@ public:
         return TextEncoding::SingleByte("code page " + std::to_string(codePage), units);
     }
     // The arguments arrive as UTF-16 and are kept as UTF-8.
+    search::SourceSystem& Sources() override { return search::RealSources(); }
     TextEncoding ArgumentEncoding() override { return TextEncoding::Utf8(); }
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/find_command.h"
 #include "cli/hex_stages.h"
 #include "cli/literal_stages.h"
 #include "cli/shaping_stages.h"
@@ -128,6 +129,7 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Merge: break;  // built by the caller, which feeds it its signatures
+        case Command::Find: break;   // no stages: a command of its own over the search
     }
 }
 
@@ -138,7 +140,8 @@ void Pump(Input& input, Stage& first, std::size_t blockSize) {
     first.End();
 }
 
-void Execute(const Options& o, Environment& env) {
+int Execute(const Options& o, Environment& env) {
+    if (o.command == Command::Find) return RunFind(o.find, o.raw, o.output, env);
     const TextEncoding terminal = o.raw ? TextEncoding::Gbk() : env.TerminalEncoding();
     const bool readsInput = o.command != Command::Merge || o.operands.empty();
     const std::string path = readsInput && !o.operands.empty() ? o.operands[0] : "-";
@@ -173,6 +176,7 @@ void Execute(const Options& o, Environment& env) {
     // A terminal gets its prompt back on a line of its own.
     if (output->IsTerminal() && last.written()) output->Write("\n");
     output->Commit();
+    return 0;
 }
 
 }  // namespace
@@ -190,8 +194,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
             output->Commit();
             return 0;
         }
-        Execute(*parsed.options, env);
-        return 0;
+        return Execute(*parsed.options, env);
     } catch (const Failure& failure) {
         env.WriteError("morvane-cli: " + std::string(failure.what()) + "\n");
         return failure.status;

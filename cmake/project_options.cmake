@@ -14,10 +14,25 @@ function(morvane_options target)
 endfunction()
 
 # Windows programs carry their runtime: nothing but system DLLs is needed.
+# Their images carry no link time either, so that a build gives the same bytes
+# on any day (the header's time stamp stays 0).
 if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 endif()
+
+# Release builds give the same bytes in any folder: the paths compiled into
+# them are relative to the source and the build tree. (The build tree often
+# sits inside the source tree, so it comes second: the later map wins.)
+set(release_code "$<AND:$<CONFIG:Release>,$<COMPILE_LANGUAGE:C,CXX>>")
+add_compile_options("$<${release_code}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+                    "$<${release_code}:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
+
+# A program that users get: in release builds without its symbol table, which
+# only names our functions and object files and is no use to them.
+function(morvane_shipped_program target)
+  target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:-s>")
+endfunction()
 
 # Adds a test that runs a whole test program once (one Wine start per program);
 # 32-bit Windows programs run in the virtual machine instead (cmake/vm32.cmake).

@@ -10,6 +10,7 @@ packages=(
   qemu-user-static xxd python3 time
   binutils unicode-data
   debootstrap qemu-system-x86 e2fsprogs
+  zip unzip help2man man-db binutils binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
 
 missing=()

@@ -2,6 +2,10 @@
 # Runs a Windows program under wine64 in the project's own Wine prefix, on the
 # current display or a virtual one, and stops the prefix's wineserver afterwards.
 # Runs are serialised on the prefix, so parallel callers cannot stop each other's Wine.
+#   wine-run.sh PROGRAM ARGS...
+#   wine-run.sh --shell SCRIPT ARGS...   runs a shell script in the same setting,
+#     with `wine` and `wineserver` on its path, for checks that run several
+#     Windows programs side by side (a program and a probe that reads its window)
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -64,4 +68,14 @@ if [ "$(cat "$WINEPREFIX/.morvane-settings" 2>/dev/null)" != "$settings" ]; then
   echo "$settings" >"$WINEPREFIX/.morvane-settings"
 fi
 
+if [ "${1:-}" = --shell ]; then
+  shift
+  tools=$(mktemp -d)
+  printf '#!/bin/sh\nexec %s "$@"\n' "$wine" >"$tools/wine"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$wineserver" >"$tools/wineserver"
+  chmod +x "$tools/wine" "$tools/wineserver"
+  PATH=$tools:$PATH bash "$@"; status=$?
+  rm -rf "$tools"
+  exit $status
+fi
 "$wine" "$@"

@@ -10,6 +10,7 @@
 #include "cli/environment.h"
 #include "cli/run.h"
 #include "cli/stage.h"
+#include "search/fake_sources.h"
 
 namespace morvane::cli::testing {
 
@@ -42,6 +43,15 @@ public:
     TextEncoding TerminalEncoding() override { return terminal; }
     TextEncoding ArgumentEncoding() override { return terminal; }
     std::size_t BlockSize() override { return blockSize; }
+
+    // What find reads: standard input is `input`, cut as the other commands' input is.
+    search::testing::FakeSources sources;
+    search::SourceSystem& Sources() override {
+        sources.standardInput = input;
+        sources.cuts = cuts;
+        sources.block = blockSize;
+        return sources;
+    }
 
     int Run(const std::vector<std::string>& args) { return cli::Run(args, *this); }
 

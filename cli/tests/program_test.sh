@@ -132,5 +132,66 @@ status=${PIPESTATUS[0]}
 [ "$status" = 0 ] && [ ! -s "$work/stderr" ] && echo "ok   closed pipe" ||
   { echo "FAIL closed pipe: status $status, stderr $(cat "$work/stderr")"; failures=$((failures + 1)); }
 
+
+# find as a shell uses it: hits, exit statuses, standard input, JSON, sources that
+# fail, and a DLL against another tool (the report's every form: find_test.cpp).
+printf '\x55\x8B\x45\xF8\x89\x45\xFC\x8B\x55\xF0' >"$work/code.bin"
+code=$work/code.bin
+expect "find" 0 "$code:0x1"$'\n'"$code:0x7"$'\n' "" find '8B ?5 F?' "$code"
+expect "find nothing" 1 "" "" find '8B ?5 F? 00' "$code"
+expect "find overlapping hits in standard input" 0 "standard input:0x0"$'\n'"standard input:0x1"$'\n' $'\xAA\xAA\xAA' find 'AA AA'
+expect_error "find --unique with two hits" 1 "not unique: 2 hits" "" find --unique '8B ?5' "$code"
+expect_error "find bad pattern" 2 "pattern '8B 4G': column 5: 'G' is not a hex digit" "" find '8B 4G' "$code"
+mkdir -p "$work/tree/sub" && cp "$code" "$work/tree/sub/a.bin"
+got=$(cli find '8B ?5 F8' "$code" "$work/missing.bin" "$work/tree" 2>"$work/stderr"; echo "|$?")
+if [ "${got##*|}" = 2 ] && [ "${got%|*}" = "$code:0x1"$'\n' ] && grep -q "missing.bin: " "$work/stderr" &&
+   grep -q "tree: Is a directory" "$work/stderr"; then echo "ok   find goes on past sources it cannot read"
+else echo "FAIL find past unreadable sources: $got, $(cat "$work/stderr")"; failures=$((failures + 1)); fi
+expect "find -r" 0 "$work/tree/sub/a.bin:0x1"$'\n' "" find -r '8B ?5 F8' "$work/tree"
+
+# JSON lines: exactly these bytes, and (where Python is) each line parses.
+printf 'A\xd6\xd0\xce\xc4B\x2d\x4e\x87\x65C\xe4\xb8\xad\xe6\x96\x87' >"$work/texts.bin"
+# Arguments reach Windows programs as UTF-16, which Wine makes from the
+# locale's encoding: UTF-8, where this machine has the Chinese locale or not.
+if [ -n "$wine" ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  LC_ALL=C.UTF-8 "$runner" "$program" find --json -C 1 -e 41 --text 中 "$work/texts.bin" >"$work/find.json" 2>"$work/stderr"
+else
+  cli find --json -C 1 -e 41 --text 中 "$work/texts.bin" >"$work/find.json" 2>"$work/stderr"
+fi
+want_json='{"source":"'$work'/texts.bin","offset":0,"pattern":"41","context":{"before":"","match":"41","after":"D6"}}
+{"source":"'$work'/texts.bin","offset":1,"pattern":"中","encoding":"gbk","context":{"before":"41","match":"D6D0","after":"CE"}}
+{"source":"'$work'/texts.bin","offset":6,"pattern":"中","encoding":"utf-16le","context":{"before":"42","match":"2D4E","after":"87"}}
+{"source":"'$work'/texts.bin","offset":11,"pattern":"中","encoding":"utf-8","context":{"before":"43","match":"E4B8AD","after":"E6"}}'
+if [ "$(tr -d '\r' <"$work/find.json")" = "$want_json" ]; then echo "ok   find --json"
+else echo "FAIL find --json: $(cat "$work/find.json" "$work/stderr")"; failures=$((failures + 1)); fi
+if command -v python3 >/dev/null; then
+  python3 -c '
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    hit = json.loads(line)
+    assert isinstance(hit["offset"], int) and hit["source"].endswith("texts.bin"), hit
+' "$work/find.json" && echo "ok   find --json lines parse" || { echo "FAIL find --json lines parse"; failures=$((failures + 1)); }
+fi
+
+# A DLL nobody here wrote: each hit's section, RVA and address against the
+# section table as binutils reads it.
+dll=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/kernel32.dll
+if [ -f "$dll" ] && command -v objdump >/dev/null; then
+  cli find --json -e '48 8B ?? 24 ?0' --text GetProcAddress --encoding utf-16le "$dll" >"$work/dll.json" 2>"$work/stderr"
+  objdump -h "$dll" >"$work/sections.txt"
+  base=$(objdump -p "$dll" | awk '$1 == "ImageBase" {print $2}')
+  # Every hit with its offset, section, RVA and address, checked against the table in awk.
+  bad=$(tr -d '\r' <"$work/dll.json" | awk -v base="$base" -v table="$work/sections.txt" '
+    function hex(s,  v, i, c) { v = 0; s = tolower(s); for (i = 1; i <= length(s); i++) { c = index("0123456789abcdef", substr(s, i, 1)) - 1; v = v * 16 + c } return v }
+    function field(line, key,  m) { if (match(line, "\"" key "\":\"?[^,\"}]*")) { m = substr(line, RSTART, RLENGTH); sub(/^"[^"]*":"?/, "", m); return m } return "" }
+    BEGIN { while ((getline l < table) > 0) { split(l, f, " "); if (f[1] ~ /^[0-9]+$/ && f[2] ~ /^\./) { n++; name[n] = f[2]; size[n] = hex(f[3]); vma[n] = hex(f[4]); off[n] = hex(f[6]) } } b = hex(base) }
+    { hits++; o = field($0, "offset") + 0; want = ""
+      for (i = 1; i <= n; i++) if (o >= off[i] && o < off[i] + size[i]) { want = name[i]; w_rva = vma[i] - b + o - off[i] }
+      if (want == "" || field($0, "section") != want || field($0, "rva") + 0 != w_rva || field($0, "address") + 0 != b + w_rva) print "bad: " $0 }
+    END { if (hits < 10) print "too few hits: " hits }')
+  if [ -z "$bad" ]; then echo "ok   find places $(wc -l <"$work/dll.json") hits in kernel32.dll as objdump's section table does"
+  else echo "FAIL find in kernel32.dll: $(echo "$bad" | head -3) $(cat "$work/stderr")"; failures=$((failures + 1)); fi
+fi
+
 echo "$failures failures"
 [ "$failures" = 0 ]

@@ -16,7 +16,11 @@ for dir in "$in"/suites/*/; do
   name=$(basename "$dir")
   start=$(uptime_now)
   if [ -f "$dir/test.sh" ]; then
-    (cd "$dir" && timeout 1200 bash ./test.sh "$dir"*.exe wine) >"$out/$name.log" 2>&1
+    # Shell tests may start the program and read it too: they get the probe,
+    # the program check and a folder for what they leave.
+    mkdir -p "$out/$name"
+    (cd "$dir" && PROBE=$in/program/program_probe.exe PROGRAM_CHECK=$in/program-check.sh OUT=$out/$name \
+      timeout 1200 bash ./test.sh "$dir$(cat "$dir/program")" wine) >"$out/$name.log" 2>&1
   else
     (cd "$dir" && timeout 1200 wine "./$name.exe" --gtest_color=no) >"$out/$name.log" 2>&1
   fi

@@ -19,7 +19,10 @@ cp "$here/guest-tests.sh" "$payload/run.sh"
 cp "$here/program-check.sh" "$payload/"
 cp "$program" "$probe" "$payload/program/"
 # A SUITE of the form script:NAME:SCRIPT:PROGRAM is a shell test of PROGRAM,
-# run in the guest as SCRIPT PROGRAM wine.
+# run in the guest as SCRIPT PROGRAM wine. A PROGRAM that is a zip goes
+# unpacked, SCRIPT getting its folder; one that does not exist (a release file
+# not made yet) is not run, and its test says so (suite-result.sh). Files
+# joined to PROGRAM by commas go beside it (programs its test runs too).
 for suite in "$@"; do
   script=""
   if [[ $suite == script:* ]]; then
@@ -27,8 +30,20 @@ for suite in "$@"; do
   else
     name=$(basename "$suite" .exe)
   fi
+  IFS=, read -ra beside <<<"$suite"
+  suite=${beside[0]}
+  if [ ! -f "$suite" ]; then
+    echo "$suite does not exist" >"$results/$name.missing"
+    continue
+  fi
   mkdir -p "$payload/suites/$name"
-  cp "$suite" "$payload/suites/$name/"
+  if [[ $suite == *.zip ]]; then
+    unzip -q "$suite" -d "$payload/suites/$name"
+    unzip -Z1 "$suite" | awk -F/ 'NR == 1 { print $1 }' >"$payload/suites/$name/program"
+  else
+    cp "${beside[@]}" "$payload/suites/$name/"
+    basename "$suite" >"$payload/suites/$name/program"
+  fi
   [ -z "$script" ] || cp "$script" "$payload/suites/$name/test.sh"
   find "$(dirname "$suite")" -maxdepth 1 -name '*.dll' -exec cp {} "$payload/suites/$name/" \;
 done

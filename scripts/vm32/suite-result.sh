@@ -2,6 +2,11 @@
 # One program's result from the guest's run: prints its output and exits with
 # its exit code. suite-result.sh RESULTS NAME
 results=$1 name=$2
+# A release file the test needs has not been made: skipped (exit code 77).
+if [ -f "$results/$name.missing" ]; then
+  echo "$(cat "$results/$name.missing"): scripts/package.sh makes it" >&2
+  exit 77
+fi
 if [ ! -f "$results/out/$name.rc" ]; then
   echo "$name did not run in the guest; see $results/boot.log" >&2
   exit 1

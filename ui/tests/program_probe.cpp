@@ -4,6 +4,10 @@
 //                          engine themes it and the screen points of the text
 //                          mode and the source box; exit code 0 when themed
 //   program_probe result   prints the result box's text
+//   program_probe version FILE...
+//                          prints the version resource of each FILE as the
+//                          file properties show it: the fixed version and the
+//                          texts, each line after the file's name
 #include <windows.h>
 
 #include <cstdio>
@@ -80,10 +84,58 @@ int ShowResult(HWND window) {
     return 0;
 }
 
+// One line a field: "NAME FileVersion 1.0.0", "NAME FixedFileVersion 1.0.0.0", ...
+// where NAME is the file's name without its folder.
+int ShowVersion(const std::wstring& file) {
+    const std::wstring name = file.substr(file.find_last_of(L"\\/") + 1);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    std::string block(size, '\0');
+    if (size == 0 || !GetFileVersionInfoW(file.c_str(), 0, size, block.data())) {
+        PrintUtf8(name + L" has no version resource");
+        return 1;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && length >= sizeof *fixed) {
+        const auto print = [&name](const wchar_t* field, DWORD high, DWORD low) {
+            wchar_t version[48];
+            swprintf(version, 48, L"%u.%u.%u.%u", unsigned{HIWORD(high)}, unsigned{LOWORD(high)}, unsigned{HIWORD(low)},
+                     unsigned{LOWORD(low)});
+            PrintUtf8(name + L" " + field + L" " + version);
+        };
+        print(L"FixedFileVersion", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+        print(L"FixedProductVersion", fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+    }
+    // The texts of the first language the block names, as Explorer reads them.
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+        length < sizeof *translation) {
+        PrintUtf8(name + L" has no translation");
+        return 1;
+    }
+    for (const wchar_t* field : {L"FileVersion", L"ProductVersion", L"ProductName", L"OriginalFilename",
+                                 L"FileDescription", L"LegalCopyright"}) {
+        wchar_t path[96];
+        swprintf(path, 96, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage, field);
+        wchar_t* value = nullptr;
+        if (!VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&value), &length) || length == 0) continue;
+        PrintUtf8(name + L" " + field + L" " + value);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring_view command = argc > 1 ? argv[1] : L"";
+    if (command == L"version" && argc > 2) {
+        int status = 0;
+        for (int i = 2; i < argc; ++i) status |= ShowVersion(argv[i]);
+        return status;
+    }
     HWND window = WaitForMainWindow(command == L"window" ? 120 : 5);
     if (window == nullptr) {
         std::printf("no main window\n");
@@ -91,6 +143,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"window") return ShowWindowFacts(window);
     if (command == L"result") return ShowResult(window);
-    std::printf("usage: program_probe window|result\n");
+    std::printf("usage: program_probe window|result|version FILE...\n");
     return 2;
 }

@@ -1,0 +1,250 @@
+// Lines of the find report. A human line:
+//   a.dll:0x1A2B pattern="8B ?5 F? 89" section=.text rva=0x2B2B address=0x180002B2B context=5589E5[8B45F089]C3
+//   pid 4242:0x7F3A12345678 module=/usr/lib/libc.so.6 module_offset=0x1A2B
+// A JSON line holds the same as numbers and strings.
+#include "cli/find_report.h"
+
+#include "cli/run.h"
+#include "cli/stage.h"
+#include "cli/transcoder.h"
+
+namespace morvane::cli {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr std::size_t kFlushAt = 256 * 1024;
+
+void AppendHex(std::string& out, std::uint64_t value) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = kDigits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    out += "0x";
+    while (n > 0) out += digits[--n];
+}
+
+void AppendBytes(std::string& out, std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+}
+
+// Bytes that are not printable ASCII as \xNN, for names of no known encoding.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kDigits[b >> 4];
+            out += kDigits[b & 15];
+        }
+    }
+    return out;
+}
+
+// A value of a human line, quoted when it holds a space, a quote or an equals
+// sign, or is empty.
+void AppendValue(std::string& out, std::string_view value) {
+    const bool quote = value.empty() || value.find_first_of(" \"=") != std::string_view::npos;
+    if (!quote) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (const char c : value) {
+        if (c == '"') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+// A JSON string of UTF-8 text; a byte that is no part of a UTF-8 character
+// becomes the character of the same value (\u00NN), so names stay distinct.
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // Length of a well-formed UTF-8 sequence here, or 0.
+            std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+            for (std::size_t k = 1; k < length; ++k)
+                if (i + k >= n || (p[i + k] & 0xC0) != 0x80) length = 0;
+            if (length > 0) {
+                out.append(text.substr(i, length));
+                i += length;
+            } else {
+                out += "\\u00";
+                out += kDigits[c >> 4];
+                out += kDigits[c & 15];
+                ++i;
+            }
+        }
+    }
+    out += '"';
+}
+
+std::string Convert(std::string_view text, const TextEncoding& from, const TextEncoding& to) {
+    if (from == to) return std::string(text);
+    try {
+        StringStage result;
+        Transcoder transcoder(from, to, "", result);
+        transcoder.Put(text);
+        transcoder.End();
+        return result.text;
+    } catch (const Failure&) {
+        return Escaped(text);
+    }
+}
+
+}  // namespace
+
+FindReport::FindReport(const FindOptions& options, std::vector<PatternLabel> labels, bool showPattern, Output& output,
+                       Environment& env, TextEncoding names, TextEncoding terminal)
+    : options_(options), labels_(std::move(labels)), showPattern_(showPattern), output_(output), env_(env),
+      names_(std::move(names)), terminal_(std::move(terminal)) {}
+
+std::string FindReport::Shown(std::string_view name) const { return Convert(name, names_, terminal_); }
+
+std::string FindReport::JsonText(std::string_view name) const {
+    std::string out;
+    AppendJsonString(out, Convert(name, names_, TextEncoding::Utf8()));
+    return out;
+}
+
+void FindReport::Line(std::string& line) {
+    line += '\n';
+    buffer_ += line;
+    if (buffer_.size() >= kFlushAt) {
+        output_.Write(buffer_);
+        buffer_.clear();
+    }
+}
+
+bool FindReport::OnHit(const search::FoundHit& hit) {
+    ++hits_;
+    if (!options_.max || printed_ < *options_.max) {
+        ++printed_;
+        ++sourcePrinted_;
+        if (!options_.count) {
+            const PatternLabel& label = labels_[hit.pattern];
+            std::string line;
+            if (options_.json) {
+                line = "{\"source\":" + JsonText(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
+                       ",\"pattern\":" + JsonText(label.text);
+                if (!label.encoding.empty()) line += ",\"encoding\":\"" + label.encoding + "\"";
+                if (hit.image) {
+                    if (!hit.image->section.empty()) line += ",\"section\":" + JsonText(Escaped(hit.image->section));
+                    line += ",\"rva\":" + std::to_string(hit.image->rva) + ",\"address\":" + std::to_string(hit.image->address);
+                }
+                if (hit.module)
+                    line += ",\"address\":" + std::to_string(hit.offset) + ",\"module\":" + JsonText(hit.module->module) +
+                            ",\"module_offset\":" + std::to_string(hit.module->offset);
+                else if (options_.pid)
+                    line += ",\"address\":" + std::to_string(hit.offset);
+                if (options_.context > 0) {
+                    line += ",\"context\":{\"before\":\"";
+                    AppendBytes(line, hit.before);
+                    line += "\",\"match\":\"";
+                    AppendBytes(line, hit.match);
+                    line += "\",\"after\":\"";
+                    AppendBytes(line, hit.after);
+                    line += "\"}";
+                }
+                line += '}';
+            } else {
+                line = Shown(hit.source) + ":";
+                AppendHex(line, hit.offset);
+                if (showPattern_) {
+                    line += " pattern=";
+                    AppendValue(line, Shown(label.text));
+                }
+                if (!label.encoding.empty()) line += " encoding=" + label.encoding;
+                if (hit.image) {
+                    if (!hit.image->section.empty()) {
+                        line += " section=";
+                        AppendValue(line, Escaped(hit.image->section));
+                    }
+                    line += " rva=";
+                    AppendHex(line, hit.image->rva);
+                    line += " address=";
+                    AppendHex(line, hit.image->address);
+                }
+                if (hit.module) {
+                    line += " module=";
+                    AppendValue(line, Shown(hit.module->module));
+                    line += " module_offset=";
+                    AppendHex(line, hit.module->offset);
+                }
+                if (options_.context > 0) {
+                    line += " context=";
+                    AppendBytes(line, hit.before);
+                    line += '[';
+                    AppendBytes(line, hit.match);
+                    line += ']';
+                    AppendBytes(line, hit.after);
+                }
+            }
+            Line(line);
+        }
+    }
+    if (!options_.max || printed_ < *options_.max) return true;
+    // Past the most to print, --unique still needs to know whether a second hit exists.
+    return options_.unique && hits_ < 2;
+}
+
+void FindReport::OnSourceDone(std::string_view source, std::uint64_t) {
+    if (options_.count) {
+        std::string line = options_.json ? "{\"source\":" + JsonText(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
+                                         : Shown(source) + ":" + std::to_string(sourcePrinted_);
+        Line(line);
+    }
+    sourcePrinted_ = 0;
+}
+
+void FindReport::OnSourceError(std::string_view source, std::string_view reason) {
+    failed_ = true;
+    // Lines before the message stay before it.
+    output_.Write(buffer_);
+    buffer_.clear();
+    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::string(reason) + "\n");
+}
+
+void FindReport::OnRegionsSkipped(std::string_view source, std::uint64_t regions, std::uint64_t bytes) {
+    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::to_string(regions) +
+                    (regions == 1 ? " region" : " regions") + " (" + std::to_string(bytes) +
+                    " bytes) went away or could not be read during the search and were skipped\n");
+}
+
+int FindReport::Finish() {
+    output_.Write(buffer_);
+    buffer_.clear();
+    // With --max the search stops at the second hit, so the count may be short.
+    if (options_.unique && hits_ > 1)
+        env_.WriteError("morvane-cli: not unique: " + std::string(options_.max ? "at least " : "") + std::to_string(hits_) +
+                        " hits\n");
+    if (failed_) return kExitUsage;
+    if (options_.unique) return hits_ == 1 ? 0 : kExitFailure;
+    return hits_ > 0 ? 0 : kExitFailure;
+}
+
+}  // namespace morvane::cli
