@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "search/gbk_units.h"
+#include "core/code_page_936.h"
 
 namespace morvane::search {
 namespace {
@@ -76,7 +76,7 @@ CharClass AsciiClass(char32_t c) {
 }
 
 std::vector<CharacterInfo> Build() {
-    const GbkUnits& gbk = Gbk();
+    const CodePage936& cp = Cp936();
     std::vector<CharacterInfo> table(65536);
 
     // Which characters count as text, and their kind.
@@ -89,7 +89,7 @@ std::vector<CharacterInfo> Build() {
             kind = CharClass::None;
         else if (IsHanCodePoint(c))
             kind = CharClass::Han;
-        else if (gbk.held[c] || IsExtraTextCharacter(c))
+        else if (cp.BytesOf(static_cast<std::uint16_t>(c)) != kNoBytes || IsExtraTextCharacter(c))
             kind = IsCjkPunct(c) ? CharClass::CjkPunct : CharClass::Other;
         table[c].kind = kind;
         if (kind == CharClass::Other) ++otherCount;
@@ -129,8 +129,8 @@ std::vector<CharacterInfo> Build() {
     unsigned level1 = 0, level2 = 0, others = 0;
     for (unsigned lead = kLevel1Lead; lead <= kLastLevel2Lead; ++lead)
         for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-            const std::uint16_t u = gbk.unitOf[lead * 256 + trail];
-            if (u != kNoCharacter && IsHanCodePoint(u)) level[u] = lead < kLevel2Lead ? 1 : 2;
+            const std::uint16_t u = cp.UnitOfPair(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+            if (u != kNoUnit && IsHanCodePoint(u)) level[u] = lead < kLevel2Lead ? 1 : 2;
         }
     for (char32_t c = 0; c < 65536; ++c) {
         if (table[c].kind != CharClass::Han || counted[c]) continue;

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "search/character_table.h"
-#include "search/gbk_units.h"
+#include "search/gbk_pairs.h"
 #include "search/text_readers.h"
 #include "search/utf8_sequence.h"
 
@@ -76,24 +76,26 @@ std::uint16_t Bit(CharClass kind) { return static_cast<std::uint16_t>(1u << stat
 // it can end, or none (a run starts after it) where it can end a character
 // that is no text.
 std::array<std::uint16_t, 256> GbkKindsEndingAt() {
-    const GbkUnits& gbk = Gbk();
+    const CodePage936& cp = Cp936();
+    const GbkPairBytes& gbk = GbkPairs();
     const CharacterTable& table = CharacterTable::Get();
     std::array<std::uint16_t, 256> kinds{};
     for (unsigned last = 0; last < 256; ++last) {
-        const std::uint16_t alone = gbk.unitOf[last];
-        if (!gbk.isLead[last]) kinds[last] |= Bit(alone == kNoCharacter ? CharClass::None : table.Bmp(alone).kind);
+        const std::uint16_t alone = GbkUnitOfCode(cp, last);
+        if (!cp.IsLead(static_cast<std::uint8_t>(last))) kinds[last] |= Bit(alone == kNoUnit ? CharClass::None : table.Bmp(alone).kind);
         if (gbk.leadsPair[last]) kinds[last] |= Bit(CharClass::None);  // a lead byte alone
         for (unsigned lead = 0; lead < 256 && gbk.isTrail[last]; ++lead) {
             if (!gbk.leadsPair[lead]) continue;
-            const std::uint16_t unit = gbk.unitOf[lead * 256 + last];
-            kinds[last] |= Bit(unit == kNoCharacter ? CharClass::None : table.Bmp(unit).kind);
+            const std::uint16_t unit = GbkUnitOfCode(cp, lead * 256 + last);
+            kinds[last] |= Bit(unit == kNoUnit ? CharClass::None : table.Bmp(unit).kind);
         }
     }
     return kinds;
 }
 
 Tables* Build() {
-    const GbkUnits& gbk = Gbk();
+    const CodePage936& cp = Cp936();
+    const GbkPairBytes& gbk = GbkPairs();
     auto* t = new Tables;
     for (std::uint32_t u = 0; u < 65536; ++u) {
         t->utf16[u] = IsUtf16Text(static_cast<std::uint16_t>(u)) ? Gain(RunEncoding::Utf16Le, u)
@@ -109,19 +111,19 @@ Tables* Build() {
     const std::array<std::uint16_t, 256> endingAt = GbkKindsEndingAt();
     for (unsigned before = 0; before < 256; ++before) {
         for (unsigned last = 0; last < 256; ++last) {
-            const std::uint16_t alone = gbk.isLead[last] ? kNoCharacter : gbk.unitOf[last];
+            const std::uint16_t alone = GbkUnitOfCode(cp, last);
             const bool pair = gbk.leadsPair[before] && gbk.isTrail[last];
-            const std::uint16_t unit = pair ? gbk.unitOf[before * 256 + last] : kNoCharacter;
+            const std::uint16_t unit = pair ? GbkUnitOfCode(cp, before * 256 + last) : kNoUnit;
             const std::uint16_t kinds = IsGbkHardBreak(static_cast<std::uint8_t>(before)) ? Bit(CharClass::None)
                                                                                           : endingAt[before];
             const std::size_t at = last << 8 | before;
-            t->gbkMost[at] = {alone == kNoCharacter ? std::int16_t{kNever} : Most(RunEncoding::Gbk, alone, kinds),
-                              unit == kNoCharacter ? std::int16_t{kNever} : Most(RunEncoding::Gbk, unit)};
+            t->gbkMost[at] = {alone == kNoUnit ? std::int16_t{kNever} : Most(RunEncoding::Gbk, alone, kinds),
+                              unit == kNoUnit ? std::int16_t{kNever} : Most(RunEncoding::Gbk, unit)};
             if (IsGbkHardBreak(static_cast<std::uint8_t>(last)))
                 t->gbk[at] = last == 0 ? kZeroBreak : kBreak;
             else
-                t->gbk[at] = std::max(alone == kNoCharacter ? 0 : Gain(RunEncoding::Gbk, alone, kinds),
-                                      unit == kNoCharacter ? 0 : Gain(RunEncoding::Gbk, unit));
+                t->gbk[at] = std::max(alone == kNoUnit ? 0 : Gain(RunEncoding::Gbk, alone, kinds),
+                                      unit == kNoUnit ? 0 : Gain(RunEncoding::Gbk, unit));
         }
         t->gbkHardBreak[before] = IsGbkHardBreak(static_cast<std::uint8_t>(before));
         t->utf8HardBreak[before] = IsUtf8HardBreak(static_cast<std::uint8_t>(before));

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "search/character_table.h"
-#include "search/gbk_units.h"
+#include "core/code_page_936.h"
 
 namespace morvane::search {
 namespace {
@@ -147,7 +147,7 @@ bool DecodeUtf8(const std::vector<std::uint8_t>& bytes, std::vector<char32_t>& o
 // 256 + trail), the others' by its code point.
 std::uint32_t CodeOf(RunEncoding encoding, char32_t c) {
     if (encoding != RunEncoding::Gbk || c < 0x80 || c >= 0x10000) return c;
-    return Gbk().bytesOf[c];
+    return Cp936().BytesOf(static_cast<std::uint16_t>(c));
 }
 
 bool SharesAByte(std::uint32_t code, std::uint32_t previous) {
@@ -248,11 +248,11 @@ int TextJudge::MostWeight(RunEncoding encoding, char32_t c, std::uint16_t before
 }
 
 bool TextJudge::ReadsAsUtf8(std::span<const char32_t> gbk, int gbkScore) const {
-    const GbkUnits& units = Gbk();
+    const CodePage936& cp = Cp936();
     std::vector<std::uint8_t> bytes;
     bytes.reserve(2 * gbk.size());
     for (char32_t c : gbk) {
-        const std::uint16_t b = c < 0x80 ? static_cast<std::uint16_t>(c) : units.bytesOf[c];
+        const std::uint16_t b = c < 0x80 ? static_cast<std::uint16_t>(c) : cp.BytesOf(static_cast<std::uint16_t>(c));
         if (b >= 0x100) bytes.push_back(static_cast<std::uint8_t>(b >> 8));
         bytes.push_back(static_cast<std::uint8_t>(b & 0xFF));
     }

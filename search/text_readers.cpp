@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "search/character_table.h"
-#include "search/gbk_units.h"
+#include "search/gbk_pairs.h"
 #include "search/utf8_sequence.h"
 
 namespace morvane::search {
@@ -31,12 +31,13 @@ struct Tables {
 };
 
 Tables Build() {
-    const GbkUnits& gbk = Gbk();
+    const CodePage936& cp = Cp936();
+    const GbkPairBytes& gbk = GbkPairs();
     const CharacterTable& table = CharacterTable::Get();
     Tables t;
     for (std::uint32_t code = 0; code < 65536; ++code) {
-        const std::uint16_t u = gbk.unitOf[code];
-        if (u != kNoCharacter && table.Bmp(u).kind != CharClass::None) t.gbkText.Add(code);
+        const std::uint16_t u = GbkUnitOfCode(cp, code);
+        if (u != kNoUnit && table.Bmp(u).kind != CharClass::None) t.gbkText.Add(code);
         if (table.Bmp(code).kind != CharClass::None) t.utf16Text.Add(code);
     }
     for (unsigned b = 0; b < 256; ++b) {
@@ -98,7 +99,8 @@ void GbkReader::End() {
 
 bool GbkReader::ReadAsTheBytesCome(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();
-    const GbkUnits& gbk = Gbk();
+    const CodePage936& cp = Cp936();
+    const GbkPairBytes& gbk = GbkPairs();
     const std::uint8_t* p = w.bytes;
     const std::size_t n = w.end - w.start, stop = limit - w.start;
     std::size_t i = at_[0] - w.start;
@@ -109,7 +111,7 @@ bool GbkReader::ReadAsTheBytesCome(const Window& w, std::uint64_t limit, bool to
         const std::uint32_t code = pair ? b * 256u + p[i + 1] : b;
         const std::size_t length = pair ? 2 : 1;
         if (t.gbkText.Has(code)) {
-            asTheyCome_.Add(gbk.unitOf[code], w.start + i, w.start + i + length);
+            asTheyCome_.Add(pair ? cp.UnitOfPair(b, p[i + 1]) : cp.UnitOfByte(b), w.start + i, w.start + i + length);
         } else {
             asTheyCome_.Break(code == 0);
             if (toHardBreak && t.gbkHardBreak[code & 0xFF] && !pair) {
@@ -130,7 +132,8 @@ bool GbkReader::ReadAsTheBytesCome(const Window& w, std::uint64_t limit, bool to
 // readings agree.
 bool GbkReader::ReadOneOff(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();
-    const GbkUnits& gbk = Gbk();
+    const CodePage936& cp = Cp936();
+    const GbkPairBytes& gbk = GbkPairs();
     const std::uint8_t* p = w.bytes;
     const std::size_t n = w.end - w.start, stop = limit - w.start;
     std::size_t i = at_[1] - w.start;
@@ -142,7 +145,7 @@ bool GbkReader::ReadOneOff(const Window& w, std::uint64_t limit, bool toHardBrea
         const std::uint32_t code = pair ? b * 256u + p[i + 1] : b;
         const std::size_t length = pair ? 2 : 1;
         if (t.gbkText.Has(code)) {
-            oneOff_.Add(gbk.unitOf[code], w.start + i, w.start + i + length);
+            oneOff_.Add(pair ? cp.UnitOfPair(b, p[i + 1]) : cp.UnitOfByte(b), w.start + i, w.start + i + length);
         } else {
             oneOff_.Break(code == 0);
             if (toHardBreak && t.gbkHardBreak[code & 0xFF] && !pair) {
