@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Quality and speed of the text-run scanner on a corpus of real Chinese texts
+# Quality and speed of `morvane-cli strings` on a corpus of real Chinese texts
 # planted into machine code, gzip output and random bytes
 # (scripts/strings-corpus.py), against binutils' strings (-e S, -e l) on the
 # same files in the same run. Prints, per kind and encoding, the planted texts
@@ -17,8 +17,8 @@ runs=${2:-5}
 if [ "$mib" = "--smoke" ]; then mib=1; runs=1; fi
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target text_runs_scan >/dev/null
-scan=build/bench/search/text_runs_scan
+cmake --build --preset bench --target morvane-cli >/dev/null
+cli=build/bench/cli/morvane-cli
 corpus=build/bench/strings-corpus-$mib
 # A corpus from before the bare plants has four columns in its plant lists.
 [ -f "$corpus/random.plants" ] && [ "$(head -1 "$corpus/random.plants" | awk -F'\t' '{print NF}')" = 5 ] ||
@@ -39,7 +39,7 @@ median_user() {
 
 printf '%-7s %-9s %8s %8s %8s %8s %8s %8s %12s\n' kind encoding planted found recall bare found recall "false/MiB"
 for kind in code gzip random; do
-  "$scan" "$corpus/$kind.bin" >"$corpus/$kind.runs" 2>/dev/null
+  "$cli" strings --json "$corpus/$kind.bin" >"$corpus/$kind.runs" 2>/dev/null || true
   python3 scripts/strings-score.py "$corpus/$kind.plants" "$corpus/$kind.runs" |
     while IFS=$'\t' read -r encoding planted found bare bareFound false; do
       [ "$planted" = 0 ] && [ "$false" = 0 ] && continue
@@ -50,10 +50,10 @@ for kind in code gzip random; do
 done
 
 echo
-printf '%-7s %22s %22s %22s\n' kind "scanner, 3 encodings" "strings -e S" "strings -e l"
+printf '%-7s %22s %22s %22s\n' kind "morvane-cli strings" "strings -e S" "strings -e l"
 for kind in code gzip random; do
   file=$corpus/$kind.bin
-  ours=$(median_user "$scan" --quiet "$file")
+  ours=$(median_user "$cli" strings "$file")
   eights=$(median_user strings -e S "$file")
   wide=$(median_user strings -e l "$file")
   awk -v k="$kind" -v m="$mib" -v a="$ours" -v b="$eights" -v c="$wide" 'function r(t) {return t > 0 ? m / t : 0}

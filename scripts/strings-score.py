@@ -4,7 +4,9 @@
   python3 scripts/strings-score.py KIND.plants RUNS [--margins]
 
 RUNS holds one run a line, tab separated: offset (decimal), encoding,
-characters, bytes, margin, context, score, text. A planted text counts as
+characters, bytes, margin, context, score, text (as the scanner program
+search/bench/text_runs_scan prints them), or the JSON lines of
+`morvane-cli strings --json`. A planted text counts as
 found when a run of its encoding starts at its offset with exactly its
 characters. A run that overlaps no planted text is a false find; one that
 overlaps a planted text without being it is neither (the plant is missed).
@@ -14,6 +16,7 @@ many were found, the same for the bare plants, and the false finds. With
 choosing thresholds.
 """
 import bisect
+import json
 import sys
 
 MIN_COUNTED = 4
@@ -38,7 +41,13 @@ def main():
 
     found, false = set(), {}
     for line in open(runs_path, encoding="utf-8", errors="replace"):
-        at, encoding, length, size, margin, context, score, text = line.rstrip("\n").split("\t", 7)
+        if line.startswith("{"):
+            run = json.loads(line)
+            at, encoding, text = run["offset"], run["encoding"], run["text"].replace("\t", " ")
+            size = len(text.encode(CODECS.get(encoding, "utf-8"), errors="replace"))
+            margin = context = score = ""
+        else:
+            at, encoding, length, size, margin, context, score, text = line.rstrip("\n").split("\t", 7)
         key = (int(at), encoding)
         planted = plants.get(key)
         hit = planted is not None and planted[1].replace("\t", " ") == text
