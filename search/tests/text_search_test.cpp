@@ -87,11 +87,21 @@ TEST(TextSearch, ReadsTouchingRegionsAsOneStreamAndNamesTheirModule) {
     // The text straddles two regions that touch; a third lies apart, so a
     // text cut by the gap is two halves, each too short to tell.
     const std::string first = kCode + '\0' + kSaved.substr(0, 4), second = kSaved.substr(4) + '\0' + kCode;
+    const auto region = [](std::uint64_t address, const std::string& bytes, const std::string& module,
+                           std::uint64_t moduleOffset) {
+        FakeSources::Region r;
+        r.region.address = address;
+        r.region.size = bytes.size();
+        r.region.module = module;
+        r.region.moduleOffset = moduleOffset;
+        r.bytes = bytes;
+        return r;
+    };
     FakeSources::Process process;
-    process.regions.push_back({{0x10000, first.size(), "/lib/a.so", 0x200}, first});
-    process.regions.push_back({{0x10000 + first.size(), second.size(), "/lib/a.so", 0x200 + first.size()}, second});
-    process.regions.push_back({{0x20000 - 4, 4, "", 0}, kSaved.substr(0, 4)});
-    process.regions.push_back({{0x20010, 7, "", 0}, kSaved.substr(4) + '\0'});
+    process.regions.push_back(region(0x10000, first, "/lib/a.so", 0x200));
+    process.regions.push_back(region(0x10000 + first.size(), second, "/lib/a.so", 0x200 + first.size()));
+    process.regions.push_back(region(0x20000 - 4, kSaved.substr(0, 4), "", 0));
+    process.regions.push_back(region(0x20010, kSaved.substr(4) + '\0', "", 0));
     system.processes[42] = process;
     RunRecord record;
     std::ostringstream line;
