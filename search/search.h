@@ -10,6 +10,18 @@
 // Search runs on the caller's thread until every source is read or the sink
 // stops it (OnHit or OnProgress returning false); a window runs it on a worker
 // thread and answers "stop" from OnProgress when the user cancels.
+//
+// What a caller gets, in the order the sources are read:
+//   ReadPattern (pattern.h)   the text read exactly as `morvane-cli find` reads
+//                             it, or a PatternFault with the column of the fault
+//   OnHit(FoundHit)           a record per hit: source, offset, pattern index,
+//                             section/RVA/address in a PE file, module in a
+//                             process, and SearchOptions::context bytes either side
+//   OnSourceError             a record per source that could not be read, with
+//                             the reason, in its turn among the hits
+//   OnProgress(done, total)   bytes read of all sources, after each block
+// Every view and span a sink is handed lives only for that call: a sink that
+// keeps a record (a window handing rows to its own thread) copies it.
 #pragma once
 
 #include <cstddef>

@@ -172,6 +172,34 @@ TEST(Find, RefusesBadPatternsAndOptionsBeforeReadingAnySource) {
     }
 }
 
+TEST(Find, ReportsAProcessByAddressAndModuleAndCountsWhatWentAway) {
+    // A module's region with a hit, and a heap region whose end goes away during the search.
+    const auto region = [](std::uint64_t address, std::string module, std::uint64_t moduleOffset, std::string bytes,
+                           std::size_t readable) {
+        search::testing::FakeSources::Region r;
+        r.region = {address, bytes.size(), std::move(module), moduleOffset};
+        r.bytes = std::move(bytes);
+        r.readable = readable;
+        return r;
+    };
+    for (const bool json : {false, true}) {
+        MemoryEnvironment env;
+        env.sources.processes[9].regions = {region(0x400000, "/opt/app.bin", 0x1000, "\x01" + kCode, SIZE_MAX),
+                                            region(0x7F0000, "", 0, kCode + std::string(0x100, '\0'), 0x20)};
+        std::vector<std::string> args = {"find", "--pid", "9", "8B ?5 F8"};
+        if (json) args.insert(args.begin() + 1, "--json");
+        EXPECT_EQ(env.Run(args), 0);
+        EXPECT_EQ(env.standardOutput,
+                  json ? "{\"source\":\"pid 9\",\"offset\":4194306,\"pattern\":\"8B ?5 F8\",\"address\":4194306,"
+                         "\"module\":\"/opt/app.bin\",\"module_offset\":4098}\n"
+                         "{\"source\":\"pid 9\",\"offset\":8323073,\"pattern\":\"8B ?5 F8\",\"address\":8323073}\n"
+                       : "pid 9:0x400002 module=/opt/app.bin module_offset=0x1002\npid 9:0x7F0001\n")
+            << json;
+        EXPECT_EQ(env.standardError, "morvane-cli: pid 9: 1 region (234 bytes) went away or could not be read during the "
+                                     "search and were skipped\n");
+    }
+}
+
 TEST(Find, HelpListsEveryOption) {
     MemoryEnvironment env;
     EXPECT_EQ(env.Run({"find", "--help"}), 0);
