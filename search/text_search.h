@@ -5,6 +5,11 @@
 //
 //     SourceRequest request{.paths = {"a.dll"}};
 //     const SearchSummary summary = FindTextRuns(ScanSettings{}, request, RealSources(), sink);
+//
+// The sink gets OnRun for each run in order of offset within each source,
+// OnSourceError and OnProgress as a search's sink does (source_walk.h). Every
+// view and span it is handed, the run's characters too, lives only for that
+// call: a sink that keeps a run copies it.
 #pragma once
 
 #include <optional>
