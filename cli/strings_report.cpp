@@ -158,7 +158,7 @@ void StringsReport::OnSourceError(std::string_view source, std::string_view reas
 void StringsReport::OnRegionsSkipped(std::string_view source, std::uint64_t regions, std::uint64_t bytes) {
     env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::to_string(regions) +
                     (regions == 1 ? " region" : " regions") + " (" + std::to_string(bytes) +
-                    " bytes) went away or could not be read while it was read and were skipped\n");
+                    " bytes) went away or could not be read and were skipped\n");
 }
 
 int StringsReport::Finish() {

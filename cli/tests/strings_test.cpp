@@ -110,6 +110,40 @@ TEST(Strings, ShowsTextInTheTerminalsEncodingOrAsCodePage936WithEscapes) {
               "{\"source\":\"mixed.bin\",\"offset\":54,\"encoding\":\"utf-8\",\"length\":7,\"text\":\"打开文件失败ä\"}\n");
 }
 
+TEST(Strings, ReportsAProcessByAddressAndModule) {
+    // A module's region with a GBK text, and a heap region with a UTF-8 one whose end goes away.
+    const auto region = [](std::uint64_t address, const std::string& module, std::uint64_t moduleOffset,
+                           const std::string& bytes, std::size_t readable) {
+        search::testing::FakeSources::Region r;
+        r.region.address = address;
+        r.region.size = bytes.size();
+        r.region.module = module;
+        r.region.moduleOffset = moduleOffset;
+        r.bytes = bytes;
+        r.readable = readable;
+        return r;
+    };
+    for (const bool json : {false, true}) {
+        MemoryEnvironment env;
+        env.sources.processes[9].regions = {
+            region(0x400000, "/opt/app.bin", 0x1000, kCode + kZero + kSavedGbk + kZero + kCode, SIZE_MAX),
+            region(0x7F0000, "", 0, kCode + kZero + kLost + kZero + std::string(0x100, '\0'), 0x30)};
+        std::vector<std::string> args = {"strings", "--pid", "9"};
+        if (json) args.insert(args.begin() + 1, "--json");
+        EXPECT_EQ(env.Run(args), 0);
+        EXPECT_EQ(env.standardOutput,
+                  json ? "{\"source\":\"pid 9\",\"offset\":4194316,\"encoding\":\"gbk\",\"length\":5,"
+                         "\"module\":\"/opt/app.bin\",\"module_offset\":4108,\"text\":\"" + kSaved + "\"}\n"
+                         "{\"source\":\"pid 9\",\"offset\":8323084,\"encoding\":\"utf-8\",\"length\":5,\"text\":\"" +
+                             kLost + "\"}\n"
+                       : "pid 9:0x40000C encoding=gbk length=5 module=/opt/app.bin module_offset=0x100C text=" + kSaved +
+                             "\npid 9:0x7F000C encoding=utf-8 length=5 text=" + kLost + "\n")
+            << json;
+        EXPECT_EQ(env.standardError, "morvane-cli: pid 9: 1 region (236 bytes) went away or could not be read and were "
+                                     "skipped\n");
+    }
+}
+
 TEST(Strings, ReadsStandardInputStreamedAtEveryCut) {
     MemoryEnvironment whole;
     whole.input = kThree;
