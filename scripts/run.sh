@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the 64-bit program and runs it under Wine on the current display.
 # With no display it runs it on a virtual one instead, saves screenshots of the
-# main window and the comparison window as build/screenshot-main.png and
-# build/screenshot-compare.png, and closes the program.
+# main window, the comparison window and the results of a search of the
+# program itself as build/screenshot-main.png, build/screenshot-compare.png
+# and build/screenshot-results.png, and closes the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -70,6 +71,28 @@ if [ -n "$compare" ]; then
   xdotool windowactivate "$compare" key alt+F4 >/dev/null 2>&1 || true
 else
   echo "run: the comparison window did not appear" >&2
+fi
+
+# Find from the main window as a user would: a signature typed into the
+# source box, then 在文件中查找… from the system menu (Alt+Space, Up to its
+# last item, Enter), and in the Open dialog the program's folder, then the
+# program itself.
+xdotool mousemove --window "$window" 215 60 click 1 sleep 0.5 type --delay 60 '48 8B ?? 24' >/dev/null 2>&1 || true
+xdotool key alt+space sleep 1 key Up Return >/dev/null 2>&1 || true
+if [ -n "$(find_window '在文件中查找')" ]; then
+  folder="Z:$(pwd)/build/win64/ui"
+  xdotool sleep 1 type --delay 20 "${folder//\//\\}" >/dev/null 2>&1 || true
+  xdotool key Return sleep 1 type --delay 20 'Morvane.exe' >/dev/null 2>&1 || true
+  xdotool key Return >/dev/null 2>&1 || true
+fi
+results=$(find_window '查找结果')
+if [ -n "$results" ]; then
+  sleep 2  # the search itself takes a moment
+  screenshot "$results" build/screenshot-results.png
+  echo "Screenshot of the results window: $root/build/screenshot-results.png"
+  xdotool windowactivate "$results" key alt+F4 >/dev/null 2>&1 || true
+else
+  echo "run: the results window did not appear" >&2
 fi
 
 # Close it as a user would; the wrapper then stops Wine.

@@ -223,7 +223,14 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     const char last = directory.back();
     if (last == '/' || last == '\\') return directory + name;
+    // Windows users read C:\dir\a.bin, not C:\dir/a.bin: a folder written
+    // with backslashes gets one before the names found in it.
+#ifdef _WIN32
+    if (directory.find('\\') != std::string::npos) return directory + "\\" + name;
     return directory + "/" + name;
+#else
+    return directory + "/" + name;
+#endif
 }
 
 }  // namespace morvane::search

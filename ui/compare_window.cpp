@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/shaping.h"
+#include "ui/find_in_files.h"
 #include "ui/main_commands.h"
 #include "ui/skin_steps.h"
 #include "ui/toolkit/window.h"
@@ -53,7 +54,10 @@ constexpr ControlRow kControls[] = {
     {"按钮_清空", ControlKind::Button, {259, 200, 72, 24}, "清空", {}, {.clicked = OnClearAll}},
 };
 
-constexpr WindowTable kCompareWindow{"对比特征码", 380, 259, kControls, OnCreated};
+constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromCompare}};
+
+constexpr WindowTable kCompareWindow{"对比特征码", 380, 259, kControls, OnCreated, OnFilesDroppedOnCompare,
+                                     kSystemMenu};
 
 }  // namespace
 

@@ -58,11 +58,14 @@ void OnSourceChanged(Window& window) {
 
 void OnResultChanged(Window& window) { ShowCount(window, "编辑框2", "透明标签_结果字符数量"); }
 
-void OnPairOptionTick(Window& window) {
-    const bool hexMode = std::any_of(std::begin(kModes), std::end(kModes), [&](const ConversionMode& mode) {
+bool HexResultModeSelected(Window& window) {
+    return std::any_of(std::begin(kModes), std::end(kModes), [&](const ConversionMode& mode) {
         return mode.hexResult && window[mode.radio].checked() == 1;
     });
-    window["选择框_结果22分开"].setDisabled(hexMode ? 0 : 1);
+}
+
+void OnPairOptionTick(Window& window) {
+    window["选择框_结果22分开"].setDisabled(HexResultModeSelected(window) ? 0 : 1);
 }
 
 }  // namespace morvane::ui

@@ -19,6 +19,9 @@ struct ConversionMode {
 
 void ConvertForMode(Window& window, const ConversionMode& mode);
 
+// True when the selected mode makes hexadecimal of the source.
+bool HexResultModeSelected(Window& window);
+
 // Handlers.
 void OnModeTextToAnsiHex(Window& window);
 void OnModeAnsiHexToText(Window& window);

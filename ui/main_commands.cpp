@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "ui/compare_window.h"
 #include "ui/conversion_ties.h"
+#include "ui/find_in_files.h"
 #include "ui/skin_steps.h"
 #include "ui/system_calls.h"
 #include "ui/toolkit/application.h"
@@ -58,6 +59,7 @@ void OnPairOptionClicked(Window& window) {
 // Acts on this window itself, not on whatever happens to be in the foreground.
 void OnTopMostClicked(Window& window) {
     CurrentSystemCalls().SetTopMost(window.hwnd(), window["选择框_窗口置顶"].checked() == 1);
+    FollowMainWindowTopMost();
 }
 
 void OnOpenCalculator(Window&) {

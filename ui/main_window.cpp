@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/find_in_files.h"
 #include "ui/live_conversion.h"
 #include "ui/main_commands.h"
 #include "ui/skin_steps.h"
@@ -72,7 +73,10 @@ void OnCreated(Window& window) {
     window["时钟_是否22分开"].setPeriod(500);
 }
 
-constexpr WindowTable kMainWindow{"Morvane  by Ziltro", 516, 232, kControls, OnCreated};
+constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromMain}};
+
+constexpr WindowTable kMainWindow{"Morvane  by Ziltro", 516, 232, kControls, OnCreated, OnFilesDroppedOnMain,
+                                  kSystemMenu};
 
 }  // namespace
 

@@ -90,6 +90,23 @@ TEST_F(RealSourcesTest, ListsDirectoriesAndNamesFailures) {
 #endif
 }
 
+TEST(JoinPath, NamesAFileFoundInAFolderAsTheFolderIsWritten) {
+    const struct {
+        const char* directory;
+        const char* expected;
+    } cases[] = {
+        {"", "a.bin"},
+        {"dir", "dir/a.bin"},
+        {"dir/", "dir/a.bin"},
+        {"d/sub", "d/sub/a.bin"},
+#ifdef _WIN32
+        {"C:\\d\\sub", "C:\\d\\sub\\a.bin"},
+        {"C:\\", "C:\\a.bin"},
+#endif
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinPath(c.directory, "a.bin"), c.expected) << c.directory;
+}
+
 TEST(RealProcesses, RefuseAProcessThatIsNotThere) {
     EXPECT_THROW(RealSources().OpenProcess(0x7FFFFFF0), SourceError);
 }

@@ -12,7 +12,9 @@
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
 #include "ui/toolkit/label_fit.h"
+#include "ui/toolkit/list_view.h"
 #include "ui/toolkit/mark_region.h"
+#include "ui/toolkit/progress_bar.h"
 #include "ui/toolkit/window.h"
 
 namespace morvane::ui {
@@ -52,6 +54,10 @@ NativeKind NativeKindOf(const ControlRow& row) {
         }
         case ControlKind::StatusBar:
             return {STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0};
+        case ControlKind::ListView:
+            return {ListViewClassName(), ListViewStyle(), WS_EX_CLIENTEDGE};
+        case ControlKind::ProgressBar:
+            return {ProgressBarClassName(), 0, 0};
         case ControlKind::Timer:
             break;
     }
@@ -122,6 +128,8 @@ void Control::create(HWND parent, UINT dpi) {
                             nullptr);
     if (!hwnd_) return;
     SetWindowSubclass(hwnd_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    if (row_.kind == ControlKind::ListView) PrepareListView(owner_, *this, dpi);
+    if (row_.kind == ControlKind::ProgressBar) PrepareProgressBar(*this);
     applyDpi(dpi);
     if (row_.kind == ControlKind::StatusBar) {
         for (int i = 0; i < static_cast<int>(row_.settings.parts.size()); ++i) {
@@ -152,6 +160,7 @@ void Control::applyDpi(UINT dpi) {
                ScaleForDpi(place.height, dpi), TRUE);
     if (IsMarkButton(row_.kind)) ConfineToMarkAndCaption(hwnd_);
     if (row_.kind == ControlKind::Label) FitLabelToItsText(owner_, *this, dpi);
+    if (row_.kind == ControlKind::ListView) ScaleListView(*this, dpi);
 }
 
 std::wstring Control::wideText() const {

@@ -1,6 +1,7 @@
 // Declarative description of a window: its frame and a table of controls.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace morvane::ui {
 class Window;
 class Control;
 
-enum class ControlKind { EditBox, Button, CheckBox, RadioButton, Label, StatusBar, Timer };
+enum class ControlKind { EditBox, Button, CheckBox, RadioButton, Label, StatusBar, Timer, ListView, ProgressBar };
 
 // Pixels at 96 DPI in the window's client area; scaled for other DPIs.
 struct Rect96 {
@@ -33,6 +34,21 @@ struct StatusPart {
     std::string_view text;
 };
 
+// A column of a list view, in report style.
+struct ListColumn {
+    std::string_view caption;
+    int width = 0;  // 96-DPI pixels
+};
+
+using EventHandler = void (*)(Window&);
+
+// An item of a menu the toolkit builds: a control's right-click menu or the
+// window's system menu.
+struct MenuItem {
+    std::string_view caption;
+    EventHandler chosen = nullptr;
+};
+
 struct Settings {
     FontChoice font;
     bool hidden = false;
@@ -42,6 +58,8 @@ struct Settings {
     bool verticallyCentred = false;   // label
     bool wordWrap = false;            // label
     std::span<const StatusPart> parts;  // status bar
+    std::span<const ListColumn> columns;  // list view
+    std::span<const MenuItem> contextMenu;  // list view: on a right click, Shift+F10 or the menu key
 };
 
 enum Modifier : int { kCtrl = 1, kShift = 2, kAlt = 4 };
@@ -58,9 +76,10 @@ struct MouseEvent {
 };
 
 // Key and mouse handlers return false to swallow the message.
-using EventHandler = void (*)(Window&);
 using KeyHandler = bool (*)(Window&, Control&, KeyEvent);
 using MouseHandler = bool (*)(Window&, Control&, MouseEvent);
+// Files and folders dropped on the window, in the order the drop lists them.
+using FilesHandler = void (*)(Window&, std::span<const std::filesystem::path>);
 
 struct Handlers {
     EventHandler clicked = nullptr;
@@ -87,6 +106,10 @@ struct WindowTable {
     int height = 0;
     std::span<const ControlRow> controls;
     EventHandler created = nullptr;  // after the controls exist, before the window shows
+    FilesHandler filesDropped = nullptr;  // the window takes dropped files when set
+    std::span<const MenuItem> systemMenu;  // added below the system menu's own items
+    EventHandler escapePressed = nullptr;  // Esc in any of its controls; otherwise Esc does nothing
+    EventHandler closed = nullptr;  // as the window goes, while its controls still exist
 };
 
 }  // namespace morvane::ui

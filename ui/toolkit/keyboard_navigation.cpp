@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/window.h"
+#include "ui/toolkit/window_extras.h"
 
 namespace morvane::ui {
 namespace {
@@ -26,6 +27,7 @@ bool TakesFocus(const Control& control) {
         case ControlKind::Button:
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
+        case ControlKind::ListView:
             return control.hwnd() && IsWindowVisible(control.hwnd()) && IsWindowEnabled(control.hwnd());
         default:
             return false;
@@ -139,7 +141,11 @@ bool HandleNavigationKey(Window& window, const MSG& message) {
             if (message.wParam >= VK_LEFT && message.wParam <= VK_DOWN) {
                 return MoveAmongRadioButtons(window, message.wParam);
             }
-            return message.wParam == VK_ESCAPE;
+            if (message.wParam == VK_ESCAPE) {
+                RaiseEscapePressed(window);
+                return true;
+            }
+            return false;
         case WM_KEYUP:
             return message.wParam == VK_ESCAPE;
         case WM_CHAR:

@@ -2,7 +2,7 @@
 // loop itself so that no control can turn them into something else: Tab and
 // Shift+Tab move the focus, Ctrl+Tab types a tab into an edit box, Enter
 // presses the focused button, the arrow keys move between radio buttons, and
-// Esc does nothing at all.
+// Esc goes to the window's own handler where its table has one, else does nothing.
 #pragma once
 
 #include <windows.h>

@@ -11,6 +11,7 @@
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
 #include "ui/toolkit/keyboard_navigation.h"
+#include "ui/toolkit/window_extras.h"
 
 namespace morvane::ui {
 namespace {
@@ -120,6 +121,7 @@ std::unique_ptr<Window> Window::Create(const WindowTable& table) {
                  screen.top + (screen.bottom - screen.top - size.cy) / 2, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     for (auto& control : window->controls_) control->create(hwnd, window->dpi_);
+    PrepareWindowExtras(*window);
     if (table.created) {
         HandlerScope scope;
         table.created(*window);
@@ -208,6 +210,7 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = hwnd_;
+    if (LRESULT result = 0; HandleWindowExtras(*this, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_COMMAND:
             if (Control* control = lParam ? controlById(LOWORD(wParam)) : nullptr) {
