@@ -80,7 +80,8 @@ std::size_t SpaceLength(std::string_view t, std::size_t pos) {
 
 // How much of t stays once the spaces at its end are dropped; a lone lead
 // byte at the end goes instead, and the spaces before it stay.
-std::size_t TrimmedLength(std::string_view t) {
+// Kept inline: called out of line, TrimBoth ran a third slower on long texts.
+[[gnu::always_inline]] inline std::size_t TrimmedLength(std::string_view t) {
     std::size_t pos = 0;
     std::size_t runStart = std::string_view::npos;
     while (pos < t.size()) {
