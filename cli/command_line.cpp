@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/find_options.h"
+#include "cli/option_words.h"
 #include "cli/strings_options.h"
 
 namespace morvane::cli {
@@ -164,53 +165,27 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
         parsed.options = options;
         return parsed;
     }
-    bool operandsOnly = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string word = args[i];
-        if (operandsOnly || word == "-" || word.empty() || word[0] != '-') {
-            options.operands.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            operandsOnly = true;
-            continue;
-        }
-        // "--name=value" and "--name value" alike.
-        std::string value;
-        bool hasValue = false;
-        if (const auto equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = word.substr(equals + 1);
-            word.resize(equals);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
-        if (word == "--help" || word == "-h") {
-            parsed.print = CommandHelp(*info);
-            return parsed;
-        } else if (word == "--raw" && !hasValue) {
-            options.raw = true;
-        } else if (word == "--pairs" && !hasValue && (info->allowed & kPairs)) {
-            options.pairs = true;
-        } else if (word == "--strict" && !hasValue && (info->allowed & kStrict)) {
-            options.strict = true;
-        } else if (word == "-o" || word == "--output") {
-            if (!takeValue() || value.empty()) return UsageError("option '" + word + "' needs a file name");
-            options.output = value;
-        } else if (word == "--encoding" && (info->allowed & kEncoding)) {
-            if (!takeValue()) return UsageError("option '--encoding' needs gbk, utf-16le or utf-8");
-            if (value == "gbk") options.encoding = HexEncoding::Gbk;
-            else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
-            else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
-            else return UsageError("unknown encoding '" + value + "' (gbk, utf-16le or utf-8)");
-        } else {
-            return UsageError("unknown option '" + args[i] + "' for '" + std::string(info->name) + "'");
-        }
+    const auto setEncoding = [&options](const std::string& value) {
+        if (value == "gbk") options.encoding = HexEncoding::Gbk;
+        else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
+        else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
+        else return "unknown encoding '" + value + "' (gbk, utf-16le or utf-8)";
+        return std::string();
+    };
+    std::vector<OptionWord> table;
+    if (info->allowed & kPairs) table.push_back({"--pairs", 0, OptionValue::kBare, Sets(options.pairs)});
+    if (info->allowed & kStrict) table.push_back({"--strict", 0, OptionValue::kBare, Sets(options.strict)});
+    if (info->allowed & kEncoding)
+        table.push_back({"--encoding", 0, OptionValue::kTaken, setEncoding, "gbk, utf-16le or utf-8"});
+    WordsRead read = ReadOptionWords({args.begin() + 1, args.end()}, {info->name, table, "a file name"});
+    if (read.help) {
+        parsed.print = CommandHelp(*info);
+        return parsed;
     }
+    if (!read.error.empty()) return UsageError(read.error);
+    options.raw = read.raw;
+    options.output = read.output;
+    options.operands = std::move(read.operands);
     if (options.command == Command::Merge) {
         if (options.operands.size() == 1) return UsageError("merge needs two or more signatures, or none to read lines");
     } else if (options.operands.size() > 1) {

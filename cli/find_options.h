@@ -25,6 +25,10 @@ struct FindOptions {
 
 inline constexpr std::size_t kMostContext = 65536;
 
+// Adds the encodings named in NAMES (gbk, utf-16le, utf-8, joined by commas)
+// to FORMS; returns a usage error or "".
+std::string AddTextForms(const std::string& names, unsigned& forms);
+
 // Reads the words after "find", with the options every command has (--raw,
 // -o, --help). Returns a usage error, empty when the words are sound.
 std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& options, bool& raw, std::string& output,
