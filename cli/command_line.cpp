@@ -107,6 +107,32 @@ std::string CommandHelp(const CommandInfo& info) {
     return text + std::string(kCommonOptions);
 }
 
+// The words of the conversions and merge: their operands are the input, or
+// merge's signatures.
+WordsRead ReadConversionWords(const std::vector<std::string>& words, const CommandInfo& info, Options& options) {
+    const auto setEncoding = [&options](const std::string& value) {
+        if (value == "gbk") options.encoding = HexEncoding::Gbk;
+        else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
+        else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
+        else return "unknown encoding '" + value + "' (gbk, utf-16le or utf-8)";
+        return std::string();
+    };
+    std::vector<OptionWord> table;
+    if (info.allowed & kPairs) table.push_back({"--pairs", 0, OptionValue::kBare, Sets(options.pairs)});
+    if (info.allowed & kStrict) table.push_back({"--strict", 0, OptionValue::kBare, Sets(options.strict)});
+    if (info.allowed & kEncoding)
+        table.push_back({"--encoding", 0, OptionValue::kTaken, setEncoding, "gbk, utf-16le or utf-8"});
+    WordsRead read = ReadOptionWords(words, {info.name, table, "a file name"});
+    if (read.help || !read.error.empty()) return read;
+    options.operands = read.operands;
+    if (options.command == Command::Merge) {
+        if (options.operands.size() == 1) read.error = "merge needs two or more signatures, or none to read lines";
+    } else if (options.operands.size() > 1) {
+        read.error = "'" + std::string(info.name) + "' reads one input, " + std::to_string(options.operands.size()) + " given";
+    }
+    return read;
+}
+
 Parsed UsageError(const std::string& message) {
     Parsed parsed;
     parsed.error = "morvane-cli: " + message + "\n" + UsageHint();
@@ -142,42 +168,10 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
 
     Options options;
     options.command = info->command;
-    if (info->command == Command::Find) {
-        bool help = false;
-        const std::string error = ParseFindWords({args.begin() + 1, args.end()}, options.find, options.raw, options.output, help);
-        if (help) {
-            parsed.print = CommandHelp(*info);
-            return parsed;
-        }
-        if (!error.empty()) return UsageError(error);
-        parsed.options = options;
-        return parsed;
-    }
-    if (info->command == Command::Strings) {
-        bool help = false;
-        const std::string error =
-            ParseStringsWords({args.begin() + 1, args.end()}, options.strings, options.raw, options.output, help);
-        if (help) {
-            parsed.print = CommandHelp(*info);
-            return parsed;
-        }
-        if (!error.empty()) return UsageError(error);
-        parsed.options = options;
-        return parsed;
-    }
-    const auto setEncoding = [&options](const std::string& value) {
-        if (value == "gbk") options.encoding = HexEncoding::Gbk;
-        else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
-        else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
-        else return "unknown encoding '" + value + "' (gbk, utf-16le or utf-8)";
-        return std::string();
-    };
-    std::vector<OptionWord> table;
-    if (info->allowed & kPairs) table.push_back({"--pairs", 0, OptionValue::kBare, Sets(options.pairs)});
-    if (info->allowed & kStrict) table.push_back({"--strict", 0, OptionValue::kBare, Sets(options.strict)});
-    if (info->allowed & kEncoding)
-        table.push_back({"--encoding", 0, OptionValue::kTaken, setEncoding, "gbk, utf-16le or utf-8"});
-    WordsRead read = ReadOptionWords({args.begin() + 1, args.end()}, {info->name, table, "a file name"});
+    const std::vector<std::string> words(args.begin() + 1, args.end());
+    WordsRead read = info->command == Command::Find      ? ParseFindWords(words, options.find)
+                     : info->command == Command::Strings ? ParseStringsWords(words, options.strings)
+                                                         : ReadConversionWords(words, *info, options);
     if (read.help) {
         parsed.print = CommandHelp(*info);
         return parsed;
@@ -185,13 +179,6 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
     if (!read.error.empty()) return UsageError(read.error);
     options.raw = read.raw;
     options.output = read.output;
-    options.operands = std::move(read.operands);
-    if (options.command == Command::Merge) {
-        if (options.operands.size() == 1) return UsageError("merge needs two or more signatures, or none to read lines");
-    } else if (options.operands.size() > 1) {
-        return UsageError("'" + std::string(info->name) + "' reads one input, " +
-                          std::to_string(options.operands.size()) + " given");
-    }
     parsed.options = options;
     return parsed;
 }

@@ -56,8 +56,29 @@ std::string AddTextForms(const std::string& names, unsigned& forms) {
     }
 }
 
-std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& options, bool& raw, std::string& output,
-                           bool& help) {
+namespace {
+
+// The first operand is the pattern unless -e, -f or --text gave them; the
+// others are the sources. Returns a usage error or "".
+std::string TakeOperands(const std::vector<std::string>& operands, FindOptions& options) {
+    const bool patternsGiven = !options.patterns.empty() || !options.patternFiles.empty() || !options.texts.empty();
+    std::size_t first = 0;
+    if (!patternsGiven) {
+        if (operands.empty()) return "find needs a pattern";
+        options.patterns.push_back(operands[0]);
+        first = 1;
+    }
+    options.sources.assign(operands.begin() + static_cast<std::ptrdiff_t>(first), operands.end());
+    if (options.forms != 0 && options.texts.empty()) return "option '--encoding' applies to --text only";
+    if (options.forms == 0) options.forms = kAllForms;
+    if (options.pid && (!options.sources.empty() || options.recursive))
+        return "--pid searches a process: name no files and no -r with it";
+    return "";
+}
+
+}  // namespace
+
+WordsRead ParseFindWords(const std::vector<std::string>& words, FindOptions& options) {
     FindOptions& o = options;
     const OptionWord table[] = {
         {"--regexp", 'e', OptionValue::kTaken, Appends(o.patterns)},
@@ -68,13 +89,7 @@ std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& o
         {"--json", 0, OptionValue::kNone, Sets(o.json)},
         {"--count", 'c', OptionValue::kNone, Sets(o.count)},
         {"--unique", 0, OptionValue::kNone, Sets(o.unique)},
-        {"--pid", 0, OptionValue::kTaken,
-         [&o](const std::string& v) {
-             std::uint64_t pid = 0;
-             if (!ReadWholeNumber(v, 0, 0xFFFFFFFF, pid)) return "option '--pid' needs a process number, not '" + v + "'";
-             o.pid = static_cast<std::uint32_t>(pid);
-             return std::string();
-         }},
+        {"--pid", 0, OptionValue::kTaken, SetsProcess(o.pid)},
         {"--context", 'C', OptionValue::kTaken,
          [&o](const std::string& v) {
              std::uint64_t n = 0;
@@ -92,26 +107,8 @@ std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& o
          }},
     };
     WordsRead read = ReadOptionWords(words, {"find", table, "a value"});
-    raw = raw || read.raw;
-    if (!read.output.empty()) output = read.output;
-    help = read.help;
-    if (read.help) return "";
-    if (!read.error.empty()) return read.error;
-    const std::vector<std::string>& operands = read.operands;
-    // The first operand is the pattern unless -e, -f or --text gave them.
-    const bool patternsGiven = !options.patterns.empty() || !options.patternFiles.empty() || !options.texts.empty();
-    std::size_t first = 0;
-    if (!patternsGiven) {
-        if (operands.empty()) return "find needs a pattern";
-        options.patterns.push_back(operands[0]);
-        first = 1;
-    }
-    options.sources.assign(operands.begin() + static_cast<std::ptrdiff_t>(first), operands.end());
-    if (options.forms != 0 && options.texts.empty()) return "option '--encoding' applies to --text only";
-    if (options.forms == 0) options.forms = kAllForms;
-    if (options.pid && (!options.sources.empty() || options.recursive))
-        return "--pid searches a process: name no files and no -r with it";
-    return "";
+    if (!read.help && read.error.empty()) read.error = TakeOperands(read.operands, options);
+    return read;
 }
 
 }  // namespace morvane::cli

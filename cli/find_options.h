@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_words.h"
+
 namespace morvane::cli {
 
 // The encodings --text looks for; none named means all three.
@@ -30,9 +32,8 @@ inline constexpr std::size_t kMostContext = 65536;
 std::string AddTextForms(const std::string& names, unsigned& forms);
 
 // Reads the words after "find", with the options every command has (--raw,
-// -o, --help). Returns a usage error, empty when the words are sound.
-std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& options, bool& raw, std::string& output,
-                           bool& help);
+// -o, --help).
+WordsRead ParseFindWords(const std::vector<std::string>& words, FindOptions& options);
 
 extern const char* const kFindSynopsis;
 extern const char* const kFindHelp;     // the paragraph of the help

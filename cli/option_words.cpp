@@ -37,6 +37,15 @@ ApplyOption Appends(std::vector<std::string>& list) {
     return [&list](const std::string& value) { return list.push_back(value), std::string(); };
 }
 
+ApplyOption SetsProcess(std::optional<std::uint32_t>& pid) {
+    return [&pid](const std::string& value) {
+        std::uint64_t n = 0;
+        if (!ReadWholeNumber(value, 0, 0xFFFFFFFF, n)) return "option '--pid' needs a process number, not '" + value + "'";
+        pid = static_cast<std::uint32_t>(n);
+        return std::string();
+    };
+}
+
 WordsRead ReadOptionWords(std::span<const std::string> words, const CommandWords& command) {
     WordsRead read;
     const OptionWord output{"--output", 'o', OptionValue::kTaken,

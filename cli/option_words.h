@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,7 @@ struct WordsRead {
 // The apply steps most options need.
 ApplyOption Sets(bool& flag);                        // a flag
 ApplyOption Appends(std::vector<std::string>& list);  // a value that may be repeated
+ApplyOption SetsProcess(std::optional<std::uint32_t>& pid);  // --pid N
 
 WordsRead ReadOptionWords(std::span<const std::string> words, const CommandWords& command);
 

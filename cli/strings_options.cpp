@@ -36,8 +36,7 @@ const char* const kStringsOptions =
     "                      length, text and, where they apply, section, rva,\n"
     "                      module, module_offset\n";
 
-std::string ParseStringsWords(const std::vector<std::string>& words, StringsOptions& options, bool& raw,
-                              std::string& output, bool& help) {
+WordsRead ParseStringsWords(const std::vector<std::string>& words, StringsOptions& options) {
     StringsOptions& o = options;
     const OptionWord table[] = {
         // -n8 as well, as binutils strings takes it.
@@ -54,25 +53,15 @@ std::string ParseStringsWords(const std::vector<std::string>& words, StringsOpti
         {"--all", 'a', OptionValue::kNone, Sets(o.all)},
         {"--recursive", 'r', OptionValue::kNone, Sets(o.recursive)},
         {"--json", 0, OptionValue::kNone, Sets(o.json)},
-        {"--pid", 0, OptionValue::kTaken,
-         [&o](const std::string& v) {
-             std::uint64_t pid = 0;
-             if (!ReadWholeNumber(v, 0, 0xFFFFFFFF, pid)) return "option '--pid' needs a process number, not '" + v + "'";
-             o.pid = static_cast<std::uint32_t>(pid);
-             return std::string();
-         }},
+        {"--pid", 0, OptionValue::kTaken, SetsProcess(o.pid)},
     };
     WordsRead read = ReadOptionWords(words, {"strings", table, "a value"});
-    raw = raw || read.raw;
-    if (!read.output.empty()) output = read.output;
-    help = read.help;
-    if (read.help) return "";
-    if (!read.error.empty()) return read.error;
-    options.sources.insert(options.sources.end(), read.operands.begin(), read.operands.end());
+    if (read.help || !read.error.empty()) return read;
+    options.sources = read.operands;
     if (options.forms == 0) options.forms = kAllForms;
     if (options.pid && (!options.sources.empty() || options.recursive))
-        return "--pid reads a process: name no files and no -r with it";
-    return "";
+        read.error = "--pid reads a process: name no files and no -r with it";
+    return read;
 }
 
 }  // namespace morvane::cli
