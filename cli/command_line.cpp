@@ -20,17 +20,26 @@ struct CommandInfo {
 const CommandInfo kCommands[] = {
     {"hex", Command::Hex, kEncoding | kPairs, "hex [--encoding gbk|utf-16le|utf-8] [--pairs] [FILE]",
      "Text to the hexadecimal form of its bytes: GBK (code page 936) by default,\n"
-     "or UTF-16LE (low byte first, four digits a character), or UTF-8.\n"
-     "With utf-16le the text must be all code page 936 characters.\n"},
+     "or UTF-16LE (low byte first, four digits a code unit), or UTF-8.\n"
+     "UTF-16LE and UTF-8 render every character the terminal gives; with --raw\n"
+     "or a code page 936 terminal, utf-16le needs text that is all code page 936\n"
+     "characters.\n"},
     {"unhex", Command::Unhex, kEncoding | kStrict, "unhex [--encoding gbk|utf-16le|utf-8] [--strict] [FILE]",
-     "Hexadecimal back to text, two characters a byte. Without --strict any\n"
-     "character is read as a digit by the window's rule (a space, a line feed\n"
-     "or a G gives an odd value), an odd last digit is a byte of its own, and\n"
-     "with gbk a 00 byte becomes a line feed; with utf-16le the text ends at\n"
-     "the first 0000 code unit and a character code page 936 lacks becomes '?'.\n"},
+     "Hexadecimal back to text, two characters a byte. Without --strict spaces,\n"
+     "tabs and line breaks between digits are skipped, any other character is\n"
+     "read as a digit by the window's rule (a G gives an odd value), an odd last\n"
+     "digit is a byte of its own, and with gbk a 00 byte becomes a line feed.\n"
+     "With utf-16le the text ends at the first 0000 code unit and every character\n"
+     "goes to the terminal as it is (a lone surrogate, which no terminal can\n"
+     "hold, fails); with --raw or a code page 936 terminal a character code\n"
+     "page 936 lacks becomes '?'.\n"},
     {"utf16-to-gbk", Command::Utf16ToGbk, kPairs | kStrict, "utf16-to-gbk [--pairs] [--strict] [FILE]",
      "UTF-16LE hexadecimal to GBK hexadecimal of the same text (the window's\n"
-     "Ascii到Unicode and Unicode到Ascii modes).\n"},
+     "Unicode到Ascii mode); a character code page 936 lacks becomes '?'.\n"},
+    {"gbk-to-utf16", Command::GbkToUtf16, kPairs | kStrict, "gbk-to-utf16 [--pairs] [--strict] [FILE]",
+     "GBK hexadecimal to UTF-16LE hexadecimal of the same characters (the\n"
+     "window's Ascii到Unicode mode); a byte sequence that is no code page 936\n"
+     "character becomes '?' (3F00).\n"},
     {"literal", Command::Literal, 0, "literal [FILE]",
      "Text to a byte-set literal: {65,214,208} for A中; no text gives {.\n"},
     {"unliteral", Command::Unliteral, kStrict, "unliteral [--strict] [FILE]",
@@ -67,8 +76,9 @@ std::string WholeHelp() {
         "Converts Chinese text to hexadecimal renderings of its bytes and back, makes\n"
         "byte-set literals and merges signatures, with the rules of the Morvane window.\n"
         "Input is FILE, or standard input when FILE is absent or '-'. Text arrives in the\n"
-        "terminal's encoding and is converted to code page 936 (GBK); text results are\n"
-        "converted back. Results are written with no line feed added, except on a terminal.\n\n"
+        "terminal's encoding and is converted to code page 936 (GBK), or for utf-16le and\n"
+        "utf-8 taken as it is; text results are converted back. Results are written with\n"
+        "no line feed added, except on a terminal.\n\n"
         "Commands:\n";
     for (const CommandInfo& info : kCommands) text += "  morvane-cli " + std::string(info.synopsis) + "\n";
     text += "\nOptions of every command:\n" + std::string(kCommonOptions) +

@@ -9,7 +9,7 @@
 
 namespace morvane::cli {
 
-enum class Command { Hex, Unhex, Utf16ToGbk, Literal, Unliteral, Pairs, Pack, Merge, Find };
+enum class Command { Hex, Unhex, Utf16ToGbk, GbkToUtf16, Literal, Unliteral, Pairs, Pack, Merge, Find };
 enum class HexEncoding { Gbk, Utf16Le, Utf8 };
 
 struct Options {

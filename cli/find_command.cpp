@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "cli/find_report.h"
-#include "cli/hex_stages.h"
+#include "cli/codec_stage.h"
 #include "cli/run.h"
 #include "cli/stage.h"
 #include "cli/transcoder.h"
+#include "core/hex_codecs.h"
+#include "core/utf16_codecs.h"
 #include "search/pattern.h"
 
 namespace morvane::cli {
@@ -73,8 +75,10 @@ void AddTextForms(const std::string& text, unsigned forms, bool raw, const TextE
     if (forms & kGbkForm) wanted.push_back({search::Pattern::Exact(gbk), {text, "gbk"}});
     if (forms & kUtf16LeForm) {
         const std::string units = Through(gbk, [&](Stage& last, auto& stages) -> Stage& {
-            stages.push_back(std::make_unique<HexDecoder>(false, true, subject, last));
-            stages.push_back(std::make_unique<UnicodeHexEncoder>(subject, *stages.back()));
+            stages.push_back(std::make_unique<CodecStage<HexDecoder>>(HexDecoder(), last));
+            stages.push_back(std::make_unique<CodecStage<Cp936ToUnicodeHex>>(
+                Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Exact), subject,
+                "not a code page 936 character, so the text has no UTF-16LE form", *stages.back()));
             return *stages.back();
         });
         wanted.push_back({search::Pattern::Exact(units), {text, "utf-16le"}});

@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-#include "cli/code_page_tables.h"
 #include "cli/stage.h"
 #include "cli/system_environment.h"
+#include "core/code_page_936.h"
 
 namespace morvane::cli {
 namespace {

@@ -3,11 +3,16 @@
 #include <deque>
 #include <vector>
 
+#include "cli/codec_stage.h"
 #include "cli/command_line.h"
 #include "cli/find_command.h"
-#include "cli/hex_stages.h"
-#include "cli/literal_stages.h"
-#include "cli/shaping_stages.h"
+#include "cli/signature_lines.h"
+#include "cli/strict_checks.h"
+#include "cli/zero_stop.h"
+#include "core/hex_codecs.h"
+#include "core/literal_codecs.h"
+#include "core/shaping_codecs.h"
+#include "core/utf16_codecs.h"
 
 namespace morvane::cli {
 namespace {
@@ -63,50 +68,80 @@ private:
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+// The decoder of hex input, which skips blanks between digits as the
+// window's decoders do, with the strict form checked in front of it.
+void AddHexDecoder(Chain& chain, bool zeroToLineFeed, const Options& o, const std::string& inputName) {
+    chain.Add<CodecStage<HexDecoder>>(HexDecoder({.zeroToLineFeed = zeroToLineFeed, .skipBlanks = true}));
+    if (o.strict) chain.Add<StrictHexCheck>(inputName);
+}
+
+// UTF-16LE code units, up to the first zero unit, to code page 936 text.
+void AddUnitsToText(Chain& chain) {
+    chain.Add<CodecStage<UnitsToCp936Text>>(UnitsToCp936Text());
+    chain.Add<CodecStage<Utf16TextUnits>>(Utf16TextUnits());
+}
+
 // Builds the stages from the output back to the input.
 void BuildChain(const Options& o, const TextEncoding& terminal, const std::string& inputName, Chain& chain) {
     const TextEncoding gbk = TextEncoding::Gbk();
     const std::string result = "the result";
     const auto hexOut = [&] {
-        if (o.pairs) chain.Add<PairSplitter>();
+        if (o.pairs) chain.Add<CodecStage<PairSplitter>>(PairSplitter());
     };
     switch (o.command) {
         case Command::Hex:
             hexOut();
-            if (o.encoding == HexEncoding::Utf16Le) {
-                chain.Add<UnicodeHexEncoder>(inputName);
+            if (o.encoding == HexEncoding::Utf16Le && terminal.kind != TextEncoding::Kind::Gbk) {
+                // Every character the terminal gives, with no code page in between.
+                chain.Add<CodecStage<HexEncoder>>(HexEncoder());
+                chain.Add<Transcoder>(terminal, TextEncoding::Utf16Le(), inputName);
+            } else if (o.encoding == HexEncoding::Utf16Le) {
+                // A stream cannot take back what it has passed on, so text that
+                // has no UTF-16LE form fails the run at the first such byte.
+                chain.Add<CodecStage<Cp936ToUnicodeHex>>(Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Exact), inputName,
+                                                        "not a code page 936 character, so the text has no UTF-16LE form");
                 chain.AddTranscoder(terminal, gbk, inputName);
             } else if (o.encoding == HexEncoding::Utf8) {
-                chain.Add<HexEncoder>();
+                chain.Add<CodecStage<HexEncoder>>(HexEncoder());
                 chain.Add<Transcoder>(terminal, TextEncoding::Utf8(), inputName);
             } else {
-                chain.Add<HexEncoder>();
+                chain.Add<CodecStage<HexEncoder>>(HexEncoder());
                 chain.AddTranscoder(terminal, gbk, inputName);
             }
             return;
         case Command::Unhex:
-            if (o.encoding == HexEncoding::Utf16Le) {
+            if (o.encoding == HexEncoding::Utf16Le && terminal.kind != TextEncoding::Kind::Gbk) {
+                chain.Add<Transcoder>(TextEncoding::Utf16Le(), terminal, result);
+                chain.Add<CodecStage<Utf16TextUnits>>(Utf16TextUnits());
+                AddHexDecoder(chain, false, o, inputName);
+            } else if (o.encoding == HexEncoding::Utf16Le) {
                 chain.AddTranscoder(gbk, terminal, result);
-                chain.Add<UnitsToText>();
-                chain.Add<HexDecoder>(false, o.strict, inputName);
+                AddUnitsToText(chain);
+                AddHexDecoder(chain, false, o, inputName);
             } else if (o.encoding == HexEncoding::Utf8) {
                 chain.Add<Transcoder>(TextEncoding::Utf8(), terminal, result);
-                chain.Add<HexDecoder>(false, o.strict, inputName);
+                AddHexDecoder(chain, false, o, inputName);
             } else {
                 chain.AddTranscoder(gbk, terminal, result);
-                chain.Add<HexDecoder>(true, o.strict, inputName);
+                AddHexDecoder(chain, true, o, inputName);
             }
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Utf16ToGbk:
             hexOut();
-            chain.Add<HexEncoder>();
-            chain.Add<UnitsToText>();
-            chain.Add<HexDecoder>(false, o.strict, inputName);
+            chain.Add<CodecStage<HexEncoder>>(HexEncoder());
+            AddUnitsToText(chain);
+            AddHexDecoder(chain, false, o, inputName);
+            chain.AddTranscoder(terminal, gbk, inputName);
+            return;
+        case Command::GbkToUtf16:
+            hexOut();
+            chain.Add<CodecStage<Cp936ToUnicodeHex>>(Cp936ToUnicodeHex(Cp936ToUnicodeHex::Reading::Lenient));
+            AddHexDecoder(chain, false, o, inputName);
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Literal:
-            chain.Add<LiteralFormatter>();
+            chain.Add<CodecStage<LiteralFormatter>>(LiteralFormatter());
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Unliteral:
@@ -115,17 +150,18 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
                 chain.AddTranscoder(gbk, terminal, result);
                 chain.Add<ZeroStop>();
             }
-            chain.Add<LiteralParser>(o.strict, inputName);
+            chain.Add<CodecStage<LiteralParser>>(LiteralParser());
+            if (o.strict) chain.Add<StrictLiteralCheck>(inputName);
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Pairs:
             chain.AddTranscoder(gbk, terminal, result);
-            chain.Add<PairSplitter>();
+            chain.Add<CodecStage<PairSplitter>>(PairSplitter());
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Pack:
             chain.AddTranscoder(gbk, terminal, result);
-            chain.Add<SpaceRemover>();
+            chain.Add<CodecStage<SpaceRemover>>(SpaceRemover());
             chain.AddTranscoder(terminal, gbk, inputName);
             return;
         case Command::Merge: break;  // built by the caller, which feeds it its signatures
@@ -152,8 +188,8 @@ int Execute(const Options& o, Environment& env) {
     Chain chain(last, o.raw);
     if (o.command == Command::Merge) {
         chain.AddTranscoder(TextEncoding::Gbk(), terminal, "the result");
-        chain.Add<SignatureMerger>();
-        auto& merger = static_cast<SignatureMerger&>(chain.head());
+        chain.Add<SignatureLines>();
+        auto& merger = static_cast<SignatureLines&>(chain.head());
         if (readsInput) {
             chain.AddTranscoder(terminal, TextEncoding::Gbk(), InputName(path));
             Pump(*input, chain.head(), env.BlockSize());

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/code_page_tables.h"
+#include "core/code_page_936.h"
 
 namespace morvane::cli {
 namespace {
@@ -18,6 +18,7 @@ std::string UnitName(std::uint32_t unit) {
 }
 
 bool AsciiIdentity(const TextEncoding& e) {
+    if (e.kind == TextEncoding::Kind::Utf16Le) return false;
     if (e.kind != TextEncoding::Kind::SingleByte) return true;
     for (unsigned b = 0; b < 0x80; ++b)
         if (e.units[b] != b) return false;
@@ -35,6 +36,13 @@ TextEncoding TextEncoding::Gbk() {
     return e;
 }
 
+TextEncoding TextEncoding::Utf16Le() {
+    TextEncoding e;
+    e.kind = Kind::Utf16Le;
+    e.name = "UTF-16LE";
+    return e;
+}
+
 TextEncoding TextEncoding::SingleByte(std::string name, const std::array<std::uint16_t, 256>& units) {
     TextEncoding e;
     e.kind = Kind::SingleByte;
@@ -46,7 +54,7 @@ TextEncoding TextEncoding::SingleByte(std::string name, const std::array<std::ui
 Transcoder::Transcoder(const TextEncoding& from, const TextEncoding& to, std::string subject, Stage& next)
     : from_(from), to_(to), subject_(std::move(subject)), next_(next), out_(3 * kChunk + 16) {
     if (to_.kind == TextEncoding::Kind::SingleByte) {
-        singleByteOf_.assign(65536, kNoGbk);
+        singleByteOf_.assign(65536, kNoBytes);
         for (unsigned b = 256; b-- > 0;)
             if (to_.units[b] != kNoUnit) singleByteOf_[to_.units[b]] = static_cast<std::uint16_t>(b);
     }
@@ -59,14 +67,24 @@ int Transcoder::Decode(const unsigned char* p, std::size_t n, std::uint32_t& uni
             unit = from_.units[p[0]];
             return unit == kNoUnit ? -1 : 1;
         case TextEncoding::Kind::Gbk: {
-            const Cp936Tables& t = Cp936();
-            if (!t.isLead[p[0]]) {
-                unit = t.unitOf[p[0]];
-                return unit == kNoUnit ? -1 : 1;
+            const CodePage936& page = Cp936();
+            if (!page.IsLead(p[0])) {
+                unit = page.UnitOfByte(p[0]);
+                return 1;
             }
             if (n < 2) return 0;
-            unit = t.unitOf[p[0] * 256u + p[1]];
+            unit = page.UnitOfPair(p[0], p[1]);
             return unit == kNoUnit ? -1 : 2;
+        }
+        case TextEncoding::Kind::Utf16Le: {
+            if (n < 2) return 0;
+            unit = p[0] | p[1] << 8u;
+            if (unit < 0xD800 || unit > 0xDBFF) return 2;  // a lone low surrogate too
+            if (n < 4) return 0;                             // what follows a high one decides
+            const std::uint32_t next = p[2] | p[3] << 8u;
+            if (next < 0xDC00 || next > 0xDFFF) return 2;    // a lone high surrogate
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+            return 4;
         }
         case TextEncoding::Kind::Utf8: break;
     }
@@ -98,6 +116,9 @@ int Transcoder::Decode(const unsigned char* p, std::size_t n, std::uint32_t& uni
 void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
     switch (to_.kind) {
         case TextEncoding::Kind::Utf8:
+            if (unit >= 0xD800 && unit <= 0xDFFF)
+                throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
+                              ", a lone surrogate, has no UTF-8 form");
             if (unit < 0x80) {
                 *out++ = static_cast<char>(unit);
             } else if (unit < 0x800) {
@@ -115,22 +136,42 @@ void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
             }
             return;
         case TextEncoding::Kind::Gbk: {
-            const std::uint16_t g = unit < 0x10000 ? Cp936().gbkOf[unit] : kNoGbk;
-            if (g == kNoGbk)
+            const std::uint16_t g = unit < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(unit)) : kNoBytes;
+            if (g == kNoBytes)
                 throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
                               " has no code page 936 form");
             if (g >= 0x100) *out++ = static_cast<char>(g >> 8);
             *out++ = static_cast<char>(g & 0xFF);
             return;
         }
+        case TextEncoding::Kind::Utf16Le:
+            if (unit >= 0x10000) {
+                const std::uint32_t above = unit - 0x10000;
+                const std::uint32_t high = 0xD800 + (above >> 10), low = 0xDC00 + (above & 0x3FF);
+                *out++ = static_cast<char>(high & 0xFF);
+                *out++ = static_cast<char>(high >> 8);
+                unit = low;
+            }
+            *out++ = static_cast<char>(unit & 0xFF);
+            *out++ = static_cast<char>(unit >> 8);
+            return;
         case TextEncoding::Kind::SingleByte: {
-            const std::uint16_t b = unit < 0x10000 ? singleByteOf_[unit] : kNoGbk;
-            if (b == kNoGbk)
+            const std::uint16_t b = unit < 0x10000 ? singleByteOf_[unit] : kNoBytes;
+            if (b == kNoBytes)
                 throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
                               " has no form in " + to_.name);
             *out++ = static_cast<char>(b);
             return;
         }
+    }
+}
+
+void Transcoder::Pass(const unsigned char* p, int length, std::uint32_t unit, std::uint64_t offset, char*& out) {
+    if (from_.kind == to_.kind && from_.kind != TextEncoding::Kind::SingleByte) {
+        std::memcpy(out, p, static_cast<std::size_t>(length));
+        out += length;
+    } else {
+        Encode(unit, offset, out);
     }
 }
 
@@ -166,12 +207,7 @@ std::size_t Transcoder::Convert(const unsigned char* p, std::size_t n, bool atEn
             if (atEnd) FailInvalid(offset_ + i);
             break;
         }
-        if (from_.kind == to_.kind && from_.kind != TextEncoding::Kind::SingleByte) {
-            std::memcpy(out, p + i, static_cast<std::size_t>(length));
-            out += length;
-        } else {
-            Encode(unit, offset_ + i, out);
-        }
+        Pass(p + i, length, unit, offset_ + i, out);
         i += static_cast<std::size_t>(length);
     }
     return i;
@@ -190,8 +226,12 @@ void Transcoder::Put(std::string_view block) {
             const int length = Decode(carry_, carryLength_, unit);
             if (length < 0) FailInvalid(offset_);
             if (length > 0) {
-                Convert(carry_, carryLength_, true, out);
-                offset_ += carryLength_;
+                Pass(carry_, length, unit, offset_, out);
+                offset_ += static_cast<std::size_t>(length);
+                // Bytes taken to see where the character ends, but not part of it, go back.
+                const std::size_t extra = carryLength_ - static_cast<std::size_t>(length);
+                p -= extra;
+                n += extra;
                 carryLength_ = 0;
                 break;
             }
@@ -219,7 +259,13 @@ void Transcoder::Put(std::string_view block) {
 }
 
 void Transcoder::End() {
-    if (carryLength_ > 0) FailInvalid(offset_);
+    if (carryLength_ > 0) {
+        // A high surrogate that nothing follows stands alone.
+        if (from_.kind != TextEncoding::Kind::Utf16Le || carryLength_ != 2) FailInvalid(offset_);
+        char* out = out_.data();
+        Encode(static_cast<std::uint32_t>(carry_[0] | carry_[1] << 8u), offset_, out);
+        next_.Put(std::string_view(out_.data(), static_cast<std::size_t>(out - out_.data())));
+    }
     next_.End();
 }
 

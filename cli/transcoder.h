@@ -1,5 +1,6 @@
 // Text across the terminal boundary: UTF-8, code page 936 (GBK) or a one-byte
-// code page, converted character by character between blocks of any size.
+// code page, and UTF-16LE code units, converted character by character
+// between blocks of any size.
 #pragma once
 
 #include <array>
@@ -8,11 +9,12 @@
 #include <vector>
 
 #include "cli/stage.h"
+#include "core/code_page_936.h"
 
 namespace morvane::cli {
 
 struct TextEncoding {
-    enum class Kind { Utf8, Gbk, SingleByte };
+    enum class Kind { Utf8, Gbk, SingleByte, Utf16Le };
     Kind kind = Kind::Utf8;
     // For SingleByte: the code unit of each byte, kNoUnit where there is none.
     std::array<std::uint16_t, 256> units{};
@@ -20,6 +22,9 @@ struct TextEncoding {
 
     static TextEncoding Utf8();
     static TextEncoding Gbk();
+    // Code units as they are: a lone surrogate reads as itself and fails
+    // only where it is written (no terminal encoding holds one).
+    static TextEncoding Utf16Le();
     static TextEncoding SingleByte(std::string name, const std::array<std::uint16_t, 256>& units);
     bool operator==(const TextEncoding& other) const { return kind == other.kind && units == other.units; }
 };
@@ -39,6 +44,8 @@ private:
     // block's end, -1 when it is no character.
     int Decode(const unsigned char* p, std::size_t n, std::uint32_t& unit) const;
     void Encode(std::uint32_t unit, std::uint64_t offset, char*& out);
+    // One character of `length` bytes at p, decoded as unit, to the target.
+    void Pass(const unsigned char* p, int length, std::uint32_t unit, std::uint64_t offset, char*& out);
     std::size_t Convert(const unsigned char* p, std::size_t n, bool atEnd, char*& out);
     [[noreturn]] void FailInvalid(std::uint64_t offset) const;
 

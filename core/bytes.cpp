@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/char_units.h"
 
 namespace morvane {
 namespace {

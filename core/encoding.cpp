@@ -2,7 +2,7 @@
 // on Windows).
 #include <cerrno>
 
-#include "core/bytes.h"
+#include "core/encoding.h"
 #include "core/encoding_steps.h"
 #include "core/platform.h"
 

@@ -1,4 +1,4 @@
-// Byte-set literals: "{65,214,208}" and back.
+// Byte-set literals: "{65,214,208}" and back, over whole buffers.
 #pragma once
 
 #include "core/bytes.h"
@@ -7,6 +7,7 @@
 
 namespace morvane {
 
+// Nothing when the windows ask it to stop on its way.
 Text FormatByteSetLiteral(const ByteSet& bytes, WindowTies& ties);
 ByteSet ParseByteSetLiteral(std::string_view literal);
 

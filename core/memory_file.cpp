@@ -1,8 +1,8 @@
 // The in-memory text accumulator.
 #include <algorithm>
 
-#include "core/bytes.h"
-#include "core/char_units.h"
+#include "core/code_page_936.h"
+#include "core/memory_file.h"
 
 namespace morvane {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/bytes.h"
-#include "core/char_units.h"
+#include "core/code_page_936.h"
+#include "core/numbers.h"
 
 namespace morvane {
 namespace {
@@ -17,8 +17,10 @@ Text DigitsOf(Unsigned value, int base) {
     return Text(digits, end);
 }
 
-// The one-byte form of the full-width two-byte unit (lead, trail), or 0 when
-// the unit has none.
+constexpr bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 char NarrowFormOf(unsigned char lead, unsigned char trail) {
     if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) return static_cast<char>(trail - 0x80);
     if (lead != 0xA1) return 0;
@@ -30,10 +32,6 @@ char NarrowFormOf(unsigned char lead, unsigned char trail) {
         default: return 0;
     }
 }
-
-constexpr bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
 
 Text ToText(std::int32_t value) { return DigitsOf(value, 10); }
 
@@ -66,16 +64,28 @@ Text NarrowFullWidth(std::string_view t) {
     return narrow;
 }
 
+void LeadingIntReader::Put(char c) {
+    const bool digit = c >= '0' && c <= '9';
+    switch (phase_) {
+        case Phase::Space:
+            if (IsCSpace(c)) return;
+            phase_ = digit || c == '-' || c == '+' ? Phase::Digits : Phase::Done;
+            negative_ = c == '-';
+            if (digit) value_ = static_cast<std::uint32_t>(c - '0');
+            return;
+        case Phase::Digits:
+            // Unsigned arithmetic wraps modulo 2^32 with no overflow to worry about.
+            if (digit) value_ = value_ * 10u + static_cast<std::uint32_t>(c - '0');
+            else phase_ = Phase::Done;
+            return;
+        case Phase::Done: return;
+    }
+}
+
 std::int32_t ParseLeadingInt(std::string_view t) {
-    std::size_t i = 0;
-    while (i < t.size() && IsCSpace(t[i])) ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    // Unsigned arithmetic wraps modulo 2^32 with no overflow to worry about.
-    std::uint32_t value = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) value = value * 10u + static_cast<std::uint32_t>(t[i] - '0');
-    if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    LeadingIntReader reader;
+    for (std::size_t i = 0; i < t.size() && !reader.Done(); ++i) reader.Put(t[i]);
+    return reader.Value();
 }
 
 std::int32_t ToInt(std::string_view t) { return ParseLeadingInt(NarrowFullWidth(t)); }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-#include "core/bytes.h"
+#include "core/random.h"
 
 namespace morvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/char_units.h"
+#include "core/code_page_936.h"
 
 namespace morvane {
 namespace {
@@ -78,13 +78,14 @@ std::size_t SpaceLength(std::string_view t, std::size_t pos) {
     return 0;
 }
 
-// Drops the spaces at the end of t; a lone lead byte at the end goes instead,
-// and the spaces before it stay.
-Text TrimTail(std::string_view t) {
+// How much of t stays once the spaces at its end are dropped; a lone lead
+// byte at the end goes instead, and the spaces before it stay.
+// Kept inline: called out of line, TrimBoth ran a third slower on long texts.
+[[gnu::always_inline]] inline std::size_t TrimmedLength(std::string_view t) {
     std::size_t pos = 0;
     std::size_t runStart = std::string_view::npos;
     while (pos < t.size()) {
-        if (IsLoneLeadByte(t, pos)) return Text(t.substr(0, pos));
+        if (IsLoneLeadByte(t, pos)) return pos;
         const std::size_t space = SpaceLength(t, pos);
         if (space == 0) {
             runStart = std::string_view::npos;
@@ -94,7 +95,7 @@ Text TrimTail(std::string_view t) {
             pos += space;
         }
     }
-    return Text(t.substr(0, std::min(runStart, t.size())));
+    return std::min(runStart, t.size());
 }
 
 constexpr char FoldAsciiCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -182,7 +183,9 @@ std::int32_t FindText(std::string_view t, std::string_view sub) {
     return SaturatedInt32(found + 1);
 }
 
-Text TrimEnd(std::string_view t) { return TrimTail(t); }
+std::size_t TrimmedEndLength(std::string_view t) { return TrimmedLength(t); }
+
+Text TrimEnd(std::string_view t) { return Text(t.substr(0, TrimmedLength(t))); }
 
 Text TrimBoth(std::string_view t) {
     std::size_t start = 0;
@@ -191,7 +194,8 @@ Text TrimBoth(std::string_view t) {
         if (space == 0) break;
         start += space;
     }
-    return TrimTail(t.substr(start));
+    t.remove_prefix(start);
+    return Text(t.substr(0, TrimmedLength(t)));
 }
 
 Text ReplaceText(std::string_view t, std::string_view find, std::string_view replacement) {

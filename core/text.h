@@ -1,8 +1,10 @@
 // Text primitives: byte strings in code page 936, positions counted in bytes from 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,12 @@ namespace morvane {
 // produces it. The empty string is both "empty" and "absent".
 using Text = std::string;
 using TextList = std::vector<Text>;
+
+// Lengths and positions are 32-bit in the interface; sizes beyond that saturate.
+constexpr std::int32_t SaturatedInt32(std::size_t n) {
+    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(n < kMax ? n : kMax);
+}
 
 std::int32_t TextLength(std::string_view t);
 // Two to five texts joined in order (any number is accepted).
@@ -33,6 +41,8 @@ std::int32_t CountChars(std::string_view t);
 // Character-wise operations: a byte >= 0x80 and the byte after it form one unit.
 std::int32_t FindText(std::string_view t, std::string_view sub);
 Text TrimEnd(std::string_view t);
+// How many leading bytes of t TrimEnd keeps.
+std::size_t TrimmedEndLength(std::string_view t);
 Text TrimBoth(std::string_view t);
 Text ReplaceText(std::string_view t, std::string_view find, std::string_view replacement);
 TextList SplitText(std::string_view t, std::string_view delimiter);

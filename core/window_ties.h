@@ -1,9 +1,5 @@
-// The conversion core's only links to the windows, injected by the caller.
+// The conversion core's only link to the windows, injected by the caller.
 #pragma once
-
-#include <string_view>
-
-#include "core/text.h"
 
 namespace morvane {
 
@@ -13,19 +9,13 @@ public:
     // Handles queued window messages. Returns false when the caller no longer
     // wants the running conversion's result, so it may stop early.
     virtual bool ProcessPendingEvents() = 0;
-    // The hidden scratch box that holds the last GBK hex result.
-    virtual void SetScratchText(std::string_view text) = 0;
-    virtual Text ScratchText() = 0;
 };
 
-// Ties for use without windows: never interrupted, scratch kept in memory.
+// Ties for use without windows: never interrupted.
 class DetachedTies final : public WindowTies {
 public:
     bool ProcessPendingEvents() override { ++pumps; return true; }
-    void SetScratchText(std::string_view text) override { scratch.assign(text); }
-    Text ScratchText() override { return scratch; }
 
-    Text scratch;
     long pumps = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/bytes.h"
+#include "core/numbers.h"
 #include "pe/image_headers.h"
 
 namespace morvane {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/bytes.h"
+#include "core/numbers.h"
 #include "pe/image_headers.h"
 #include "skin/page_access_plan.h"
 

@@ -22,8 +22,4 @@ bool ConversionTies::ProcessPendingEvents() {
     return !Outdated();
 }
 
-void ConversionTies::SetScratchText(std::string_view text) { window_["编辑框_临时"].setText(text); }
-
-Text ConversionTies::ScratchText() { return window_["编辑框_临时"].text(); }
-
 }  // namespace morvane::ui

@@ -1,6 +1,6 @@
-// The ties of one conversion run by the main window: the hidden scratch box,
-// and event pumping that tells the conversion when its result has become
-// outdated, so a stale result never overwrites a newer one.
+// The ties of one conversion run by the main window: event pumping that tells
+// the conversion when its result has become outdated, so a stale result never
+// overwrites a newer one.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,6 @@ public:
 
     // Handles pending events; false once the result is outdated.
     bool ProcessPendingEvents() override;
-    void SetScratchText(std::string_view text) override;
-    Text ScratchText() override;
 
     // The source changed, another conversion started, or the window closed
     // since this conversion began.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/bytes.h"
 #include "core/hex.h"
+#include "core/numbers.h"
 #include "core/shaping.h"
 #include "core/text.h"
 #include "ui/conversion_ties.h"
@@ -16,13 +16,13 @@ Text UnicodeHexOf(std::string_view source, WindowTies&) { return TextToUnicodeHe
 
 // In the order the live conversion walks them.
 const ConversionMode kModes[] = {
-    {"单选框_文本到Ascii", TextToAnsiHex, true, false},
+    {"单选框_文本到Ascii", TextToAnsiHex, true, false, true},
     {"单选框_Ascii到文本", AnsiHexToText, false, false},
     {"单选框_文本到Unicode", UnicodeHexOf, true, true},
     {"单选框_Unicode到文本", UnicodeHexToText, false, false},
     // Both captions run the same conversion.
     {"单选框_Ascii到Unicode", UnicodeHexToAnsiHex, true, false},
-    {"单选框_Unicode到Ascii", UnicodeHexToAnsiHex, true, false},
+    {"单选框_Unicode到Ascii", UnicodeHexToAnsiHex, true, false, true},
 };
 
 void ShowCount(Window& window, std::string_view box, std::string_view label) {
@@ -37,6 +37,7 @@ void ConvertForMode(Window& window, const ConversionMode& mode) {
     const int pairs = mode.hexResult ? window["选择框_结果22分开"].checked() : 0;
     Text result = mode.convert(window["编辑框1"].text(), ties);
     if (ties.Outdated()) return;  // a newer conversion has written, or will write, its result
+    if (mode.gbkHexResult) window["编辑框_临时"].setText(result);
     if (mode.hexResult && pairs == 1) result = SplitIntoPairs(result);
     window["编辑框2"].setText(result);
 }

@@ -14,6 +14,7 @@ struct ConversionMode {
     Text (*convert)(std::string_view source, WindowTies& ties);
     bool hexResult;     // the pair option applies, and the tick enables it
     bool needsSource;   // an empty source is not converted
+    bool gbkHexResult = false;  // the hidden scratch box keeps the result
 };
 
 void ConvertForMode(Window& window, const ConversionMode& mode);

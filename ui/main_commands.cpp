@@ -2,6 +2,7 @@
 
 #include "core/bytes.h"
 #include "core/literal.h"
+#include "core/numbers.h"
 #include "core/shaping.h"
 #include "core/text.h"
 #include "ui/compare_window.h"

@@ -1,23 +1,36 @@
 // Streams arbitrary input through every command in blocks of a size the
 // input chooses and compares with the core's function on the whole input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "cli/tests/memory_environment.h"
+#include "cli/tests/test_texts.h"
 #include "core/bytes.h"
 #include "core/hex.h"
 #include "core/literal.h"
 #include "core/shaping.h"
+#include "core/tests/platform_reference.h"
 
 namespace {
 
 using namespace morvane;
 using morvane::cli::testing::MemoryEnvironment;
+using morvane::cli::testing::Utf8OfUnits;
 
 void Require(bool condition) {
     if (!condition) std::abort();
+}
+
+std::u16string Units(const std::string& utf16le) {
+    std::u16string units(utf16le.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16le[2 * i]) |
+                                         static_cast<unsigned char>(utf16le[2 * i + 1]) << 8);
+    return units;
 }
 
 std::string Stream(const std::vector<std::string>& args, const std::string& input, std::size_t blockSize,
@@ -51,6 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(Stream({"unhex", "--raw", "--encoding", "utf-16le"}, input, blockSize, cut, status) ==
             UnicodeHexToText(input, ties));
     Require(Stream({"utf16-to-gbk", "--raw"}, input, blockSize, cut, status) == UnicodeHexToAnsiHex(input, ties));
+    Require(Stream({"gbk-to-utf16", "--raw"}, input, blockSize, cut, status) == AnsiHexToUnicodeHex(input, ties));
+    // From and to a UTF-8 terminal, UTF-16LE goes without code page 936 in between.
+    const std::optional<std::string> utf16 = morvane::testing::ReferenceIconv("UTF-16LE", "UTF-8", input);
+    const std::string unitsHex = Stream({"hex", "--encoding", "utf-16le"}, input, blockSize, cut, status);
+    if (!utf16) Require(status == 1);
+    else Require(status == 0 && unitsHex == UnitsToUnicodeHex(Units(*utf16)));
+    // (Hex that is ASCII reaches the decoder as it is.)
+    if (std::all_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const std::optional<std::string> utf8 = Utf8OfUnits(UnicodeHexToUnits(input, ties));
+        const std::string unitsText = Stream({"unhex", "--encoding", "utf-16le"}, input, blockSize, cut, status);
+        if (!utf8) Require(status == 1);
+        else Require(status == 0 && unitsText == *utf8);
+    }
     Require(Stream({"literal", "--raw"}, input, blockSize, cut, status) == FormatByteSetLiteral(ToByteSet(input), ties));
     // Without --raw the text ends at the first zero byte, as the window shows it;
     // a code page 936 terminal still refuses input or a result that is no text.

@@ -18,6 +18,9 @@ namespace {
 struct CommandCase {
     std::vector<std::string> args;
     std::function<std::string(const std::string&)> core;
+    // Where a text result goes to a UTF-8 terminal without passing through
+    // code page 936: that text in UTF-8, or nothing when it cannot be UTF-8.
+    std::function<std::optional<std::string>(const std::string&)> utf8 = nullptr;
 };
 
 std::vector<CommandCase> CommandTable() {
@@ -29,10 +32,14 @@ std::vector<CommandCase> CommandTable() {
         {{"hex", "--encoding", "utf-16le"}, [](const std::string& t) { return TextToUnicodeHex(t); }},
         {{"hex", "--encoding=utf-16le", "--pairs"}, [](const std::string& t) { return SplitIntoPairs(TextToUnicodeHex(t)); }},
         {{"unhex"}, [=](const std::string& t) { auto w = ties(); return AnsiHexToText(t, w); }},
-        {{"unhex", "--encoding", "utf-16le"}, [=](const std::string& t) { auto w = ties(); return UnicodeHexToText(t, w); }},
+        {{"unhex", "--encoding", "utf-16le"}, [=](const std::string& t) { auto w = ties(); return UnicodeHexToText(t, w); },
+         [=](const std::string& t) { auto w = ties(); return Utf8OfUnits(UnicodeHexToUnits(t, w)); }},
         {{"utf16-to-gbk"}, [=](const std::string& t) { auto w = ties(); return UnicodeHexToAnsiHex(t, w); }},
         {{"utf16-to-gbk", "--pairs"},
          [=](const std::string& t) { auto w = ties(); return SplitIntoPairs(UnicodeHexToAnsiHex(t, w)); }},
+        {{"gbk-to-utf16"}, [=](const std::string& t) { auto w = ties(); return AnsiHexToUnicodeHex(t, w); }},
+        {{"gbk-to-utf16", "--pairs"},
+         [=](const std::string& t) { auto w = ties(); return SplitIntoPairs(AnsiHexToUnicodeHex(t, w)); }},
         {{"literal"}, [=](const std::string& t) { auto w = ties(); return FormatByteSetLiteral(ToByteSet(t), w); }},
         {{"unliteral"}, [](const std::string& t) { return ToText(ParseByteSetLiteral(t)); }},
         {{"pairs"}, [](const std::string& t) { return SplitIntoPairs(t); }},
@@ -104,7 +111,14 @@ TEST(Commands, ConvertTextFromAndToUtf8AtTheBoundary) {
             const std::string expected = command.core(gbk);
             const bool resultIsText = command.args[0] == "unhex" || command.args[0] == "unliteral" ||
                                       command.args[0] == "pairs" || command.args[0] == "pack";
-            const bool resultConverts = Convert(expected, TextEncoding::Gbk(), TextEncoding::Utf8(), expectedUtf8);
+            bool resultConverts = false;
+            if (command.utf8) {
+                const auto utf8 = command.utf8(gbk);
+                resultConverts = utf8.has_value();
+                expectedUtf8 = utf8.value_or("");
+            } else {
+                resultConverts = Convert(expected, TextEncoding::Gbk(), TextEncoding::Utf8(), expectedUtf8);
+            }
             const bool hexFails = IsUnicodeHex(command.args) && expected.empty() && !gbk.empty();
             if (hexFails) continue;  // UTF-8 text always has a code page 936 form here
             SCOPED_TRACE(command.args[0] + " on " + Show(gbk));
@@ -119,6 +133,65 @@ TEST(Commands, ConvertTextFromAndToUtf8AtTheBoundary) {
                 }
             });
         }
+    }
+}
+
+TEST(Commands, ReadSpacedHexKeepEveryCharacterAndConvertGbkHexToUtf16Hex) {
+    std::array<std::uint16_t, 256> latin1{};
+    for (unsigned b = 0; b < 256; ++b) latin1[b] = static_cast<std::uint16_t>(b);
+    const TextEncoding utf8 = TextEncoding::Utf8(), gbk = TextEncoding::Gbk();
+    const TextEncoding singleByte = TextEncoding::SingleByte("code page 28591", latin1);
+    const struct {
+        std::vector<std::string> args;
+        TextEncoding terminal;
+        std::string input;
+        int status;
+        std::string output;  // standard output, or standard error when the run fails
+    } cases[] = {
+        // Spaces, tabs and line breaks between digits are skipped.
+        {{"unhex"}, utf8, "D6D0\n", 0, "中"},
+        {{"unhex"}, utf8, "61 62 63", 0, "abc"},
+        {{"unhex"}, utf8, "6162 63", 0, "abc"},
+        {{"unhex"}, utf8, "61\r\n62\t63\n", 0, "abc"},
+        {{"unhex", "--encoding", "utf-16le"}, utf8, "41 00 2D 4E\n", 0, "A中"},
+        {{"utf16-to-gbk"}, utf8, "4100 2D4E", 0, "41D6D0"},
+        // GBK hex to UTF-16LE hex.
+        {{"gbk-to-utf16"}, utf8, "D6D0", 0, "2D4E"},
+        {{"gbk-to-utf16"}, utf8, "41 D6 D0\n", 0, "41002D4E"},
+        {{"gbk-to-utf16", "--pairs"}, utf8, "41D6D0", 0, "41 00 2D 4E"},
+        {{"gbk-to-utf16"}, utf8, "41D6", 0, "41003F00"},
+        {{"gbk-to-utf16", "--strict"}, utf8, "41D6D0\r\n", 0, "41002D4E"},
+        {{"gbk-to-utf16", "--strict"}, utf8, "41 D6", 1,
+         "morvane-cli: standard input: line 1, column 3: byte 20 is not a hex digit\n"},
+        // UTF-16LE from and to a UTF-8 terminal, every character exactly.
+        {{"hex", "--encoding", "utf-16le"}, utf8, "한é中", 0, "5CD5E9002D4E"},
+        {{"hex", "--encoding", "utf-16le"}, utf8, "a\xF0\x9F\x98\x80" "b", 0, "61003DD800DE6200"},
+        {{"hex", "--encoding", "utf-8"}, utf8, "한é中", 0, "ED959CC3A9E4B8AD"},
+        {{"unhex", "--encoding", "utf-16le"}, utf8, "61003DD800DE6200", 0, "a\xF0\x9F\x98\x80" "b"},
+        {{"unhex", "--encoding", "utf-16le"}, utf8, "5CD5E9002D4E", 0, "한é中"},
+        {{"unhex", "--encoding", "utf-8"}, utf8, "ED959C", 0, "한"},
+        {{"unhex", "--encoding", "utf-16le"}, utf8, "3DD84100", 1,
+         "morvane-cli: the result: byte offset 0: U+D83D, a lone surrogate, has no UTF-8 form\n"},
+        {{"unhex", "--encoding", "utf-16le"}, utf8, "410000DE", 1,
+         "morvane-cli: the result: byte offset 2: U+DE00, a lone surrogate, has no UTF-8 form\n"},
+        {{"unhex", "--encoding", "utf-16le"}, utf8, "41003DD8", 1,
+         "morvane-cli: the result: byte offset 2: U+D83D, a lone surrogate, has no UTF-8 form\n"},
+        // A one-byte terminal code page goes to and from UTF-16LE directly too.
+        {{"hex", "--encoding", "utf-16le"}, singleByte, "\xE9", 0, "E900"},
+        {{"unhex", "--encoding", "utf-16le"}, singleByte, "E900", 0, "\xE9"},
+        {{"unhex", "--encoding", "utf-16le"}, singleByte, "2D4E", 1,
+         "morvane-cli: the result: byte offset 0: U+4E2D has no form in code page 28591\n"},
+        // A code page 936 terminal's text is code page 936, as with --raw.
+        {{"hex", "--encoding", "utf-16le"}, gbk, "\xD6\xD0", 0, "2D4E"},
+        {{"unhex", "--encoding", "utf-16le"}, gbk, "3DD8" "2D4E", 0, "?\xD6\xD0"},
+        {{"unhex", "--encoding", "utf-16le", "--raw"}, utf8, "5CD5", 0, "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " on '" + c.input + "'");
+        ExpectEveryCut(c.args, c.input, c.terminal, [&](MemoryEnvironment& env, int status) {
+            ASSERT_EQ(status, c.status) << env.standardError;
+            ASSERT_EQ(c.status == 0 ? env.standardOutput : env.standardError, c.output);
+        });
     }
 }
 

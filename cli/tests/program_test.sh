@@ -74,6 +74,9 @@ expect "unhex utf-16le" 0 "A$zhong" "41002D4E" unhex --encoding utf-16le
 expect "unhex utf-16le ends at 0000" 0 "A" "410000004200" unhex --encoding=utf-16le
 expect "unhex --raw" 0 "A$zhong_gbk" "41D6D0" unhex --raw
 expect "utf16-to-gbk" 0 "41 D6 D0" "41002D4E" utf16-to-gbk --pairs
+expect "gbk-to-utf16" 0 "41002D4E" "41 D6 D0" gbk-to-utf16
+expect "unhex of echo's line" 0 "$zhong" $'D6D0\n' unhex
+expect "unhex spaced" 0 "abc" "61 62 63" unhex
 expect "literal" 0 "{65,214,208}" "A$zhong" literal
 expect "literal of nothing" 0 "{" "" literal
 expect "unliteral" 0 "A$zhong" "{65,214,208}" unliteral
@@ -96,6 +99,10 @@ expect_error "strict literal" 1 "line 1, column 5: ',' where a decimal value" "{
 if [ -z "$wine" ]; then
   expect_error "no code page 936 form" 1 "standard input: byte offset 1: U+1F600 has no code page 936 form" \
     $'A\xf0\x9f\x98\x80' hex
+  expect "hex utf-16le of any character" 0 "5CD5E9002D4E" "한é中" hex --encoding utf-16le
+  expect "unhex utf-16le of a pair" 0 $'a\xf0\x9f\x98\x80b' "61003DD800DE6200" unhex --encoding utf-16le
+  expect_error "lone surrogate" 1 "the result: byte offset 0: U+D83D, a lone surrogate, has no UTF-8 form" \
+    "3DD8" unhex --encoding utf-16le
 fi
 expect_error "result not in the terminal's encoding" 1 "the result: byte offset 1: not valid code page 936" "41D6" unhex
 expect_error "no UTF-16LE form" 1 "standard input: byte offset 1: not a code page 936 character" $'A\x81' \

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "core/encoding.h"
+#include "core/memory_file.h"
+#include "core/numbers.h"
 #include "core/hex.h"
 #include "core/text.h"
 

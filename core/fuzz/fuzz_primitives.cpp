@@ -11,6 +11,10 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "core/encoding.h"
+#include "core/memory_file.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "core/hex.h"
 #include "core/text.h"
 

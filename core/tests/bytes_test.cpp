@@ -1,4 +1,5 @@
 #include "core/bytes.h"
+#include "core/memory_file.h"
 
 #include <gtest/gtest.h>
 

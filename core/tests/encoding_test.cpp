@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/encoding.h"
 #include "core/encoding_steps.h"
 #include "core/hex.h"
 #include "core/platform.h"

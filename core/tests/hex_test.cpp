@@ -1,5 +1,6 @@
 #include "core/hex.h"
 #include "core/tests/byte_text.h"
+#include "core/tests/platform_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,13 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 namespace morvane {
 namespace {
 
 constexpr std::size_t K = kBytesPerEventPump;
 
 using testing::B;
+using testing::ReferenceUtf16;
 
 // Two characters in code page 936 bytes (this source file is UTF-8).
 const std::string kZhong = "\xD6\xD0";  // U+4E2D
@@ -53,36 +49,6 @@ std::string ReferenceHex(std::string_view bytes) {
     return hex;
 }
 
-// UTF-16LE of a code page 936 text from the platform's own converter; nothing
-// when the text is not valid in that code page.
-std::optional<std::string> ReferenceUtf16(std::string_view text) {
-    if (text.empty()) return std::string();
-#ifdef _WIN32
-    const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    std::string bytes;
-    for (wchar_t unit : wide) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-    }
-    return bytes;
-#else
-    iconv_t cd = iconv_open("UTF-16LE", "CP936");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string in(text), out(4 * text.size() + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    std::size_t inLeft = in.size(), outLeft = out.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
-    if (!ok) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-#endif
-}
-
 // Random GBK text from ranges every code page 936 table fills: ASCII
 // (without 00), the first level of GB 2312 hanzi, and the two GBK hanzi
 // extension blocks (without row FE, whose tail some tables leave empty).
@@ -113,11 +79,8 @@ class ScriptedTies final : public WindowTies {
 public:
     explicit ScriptedTies(long stopAtPump = 0) : stopAtPump_(stopAtPump) {}
     bool ProcessPendingEvents() override { return ++pumps != stopAtPump_; }
-    void SetScratchText(std::string_view text) override { scratch.assign(text); }
-    Text ScratchText() override { return scratch; }
 
     long pumps = 0;
-    Text scratch = "stale";
 
 private:
     long stopAtPump_;
@@ -184,7 +147,7 @@ TEST(AnsiHexToText, ReadsPiecesOfTwoAndTurnsZeroBytesIntoLineFeeds) {
         {"4100", "A\n"},
         {"00", "\n"},
         {"4G", "P"},
-        {"41 42", B({0x41, 0x04, 0x02})},
+        {"41 42", "AB"},  // a space between digits is skipped
         {std::string(64, '0') + "41", std::string(32, '\n') + "A"},
         {B({0xD6, 0xD0}), "i"},  // (16 * 127 + 121) mod 256
     };
@@ -194,7 +157,7 @@ TEST(AnsiHexToText, ReadsPiecesOfTwoAndTurnsZeroBytesIntoLineFeeds) {
     }
 }
 
-TEST(TextToAnsiHex, GivesTwoUpperCaseDigitsPerByteAndLeavesThemInTheScratchBox) {
+TEST(TextToAnsiHex, GivesTwoUpperCaseDigitsPerByte) {
     std::string everyByte;
     for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
     const Case cases[] = {
@@ -208,7 +171,6 @@ TEST(TextToAnsiHex, GivesTwoUpperCaseDigitsPerByteAndLeavesThemInTheScratchBox) 
     for (const auto& c : cases) {
         ScriptedTies ties;
         EXPECT_EQ(TextToAnsiHex(c.input, ties), c.expected);
-        EXPECT_EQ(ties.scratch, c.expected);
         EXPECT_EQ(ties.pumps, 0) << "encoding handles no events";
     }
 }
@@ -270,7 +232,7 @@ TEST(UnicodeHexToText, DecodesCodeUnitsUpToTheFirstZeroUnit) {
     }
 }
 
-TEST(UnicodeHexToAnsiHex, GivesTheGbkHexOfTheSameTextAndLeavesItInTheScratchBox) {
+TEST(UnicodeHexToAnsiHex, GivesTheGbkHexOfTheSameText) {
     const Case cases[] = {
         {"41002D4E", "41D6D0"},
         {"4100", "41"},
@@ -279,7 +241,6 @@ TEST(UnicodeHexToAnsiHex, GivesTheGbkHexOfTheSameTextAndLeavesItInTheScratchBox)
     for (const auto& c : cases) {
         ScriptedTies ties;
         EXPECT_EQ(UnicodeHexToAnsiHex(c.input, ties), c.expected);
-        EXPECT_EQ(ties.scratch, c.expected);
     }
 }
 
@@ -298,8 +259,131 @@ TEST(HexConversions, RoundTripRandomGbkTextsAgainstThePlatformConverter) {
         ASSERT_EQ(unicodeHex, ReferenceHex(*utf16));
         ASSERT_EQ(UnicodeHexToText(unicodeHex, ties), text);
         ASSERT_EQ(UnicodeHexToAnsiHex(unicodeHex, ties), ansiHex);
-        ASSERT_EQ(ties.scratch, ansiHex);
     }
+}
+
+TEST(DecodingConversions, SkipSpacesTabsAndLineBreaksBetweenDigits) {
+    // Every other character, the full-width space among them, keeps the digit rule.
+    const struct {
+        std::string hex;
+        std::string text;
+    } cases[] = {
+        {"61 62 63", "abc"},
+        {"6162 63", "abc"},
+        {"61\r\n62\n63\t", "abc"},
+        {" 6 1\t6\r2 ", "ab"},
+        {"D6 D0 41", kZhong + "A"},
+        {"   ", ""},
+        {"41 4", B({0x41, 0x04})},            // an odd last digit is still a byte of its own
+        {"41,42", B({0x41, 0xC4, 0x02})},    // ',' reads as -4: the pieces '41', ',4', '2'
+        {"41" "\xA1\xA1" "42", B({0x41, 0xEA, 0x42})},  // the full-width space is a piece of its own
+        {"4 G", "P"},
+        {"00 41", "\nA"},
+    };
+    for (const auto& c : cases) {
+        DetachedTies ties;
+        EXPECT_EQ(AnsiHexToText(c.hex, ties), c.text) << "'" << c.hex << "'";
+    }
+    // The other decoders read hex the same way; the building block does not.
+    DetachedTies ties;
+    EXPECT_EQ(UnicodeHexToText("41 00 2D 4E", ties), "A" + kZhong);
+    EXPECT_EQ(UnicodeHexToText("4100\r\n2D4E\r\n", ties), "A" + kZhong);
+    EXPECT_EQ(UnicodeHexToAnsiHex("41 00\t2D 4E", ties), "41D6D0");
+    EXPECT_EQ(AnsiHexToUnicodeHex("41 D6\nD0", ties), "41002D4E");
+    EXPECT_EQ(UnicodeHexToUnits("61 00 62 00", ties), u"ab");
+    const ByteSet pairs = HexPairsToBytes("41 42", ties);
+    EXPECT_EQ(std::string(pairs.begin(), pairs.end()), B({0x41, 0x04, 0x02}));
+}
+
+TEST(DecodingConversions, SpacedHexDecodesLikeTheSameHexPackedAtAnyLength) {
+    // Blanks in groups of every size and place, across the widths where the
+    // bulk decoder hands over to the byte-wise one.
+    std::mt19937 rng(2402);
+    for (int round = 0; round < 400; ++round) {
+        std::string packed, spaced;
+        const int length = std::uniform_int_distribution<int>(0, 300)(rng);
+        for (int i = 0; i < length; ++i) {
+            const char digit = "0123456789ABCDEFabcdef"[std::uniform_int_distribution<int>(0, 21)(rng)];
+            packed += digit;
+            spaced += digit;
+            if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) spaced += " \t\r\n"[std::uniform_int_distribution<int>(0, 3)(rng)];
+        }
+        DetachedTies ties;
+        ASSERT_EQ(AnsiHexToText(spaced, ties), AnsiHexToText(packed, ties)) << spaced;
+    }
+}
+
+TEST(AnsiHexToUnicodeHex, GivesTheUtf16LeHexOfTheGbkCharacters) {
+    const Case cases[] = {
+        {"D6D0", "2D4E"},
+        {"41D6D0", "41002D4E"},
+        {"d6d0", "2D4E"},
+        {"", ""},
+        {"8140", "024E"},            // in code page 936, not in GB 2312
+        {"80", "AC20"},
+        {"41D6", "41003F00"},        // a lone lead byte at the end
+        {"812041", "3F0020004100"},  // a lead byte whose pair is no character; the next byte read afresh
+        {"FF41", "3F004100"},
+        {"00", "0000"},              // a zero byte is the code unit 0000, not the end
+        {"414", "41000400"},         // an odd last digit is a byte of its own
+        {"4G", "5000"},
+    };
+    for (const auto& c : cases) {
+        DetachedTies ties;
+        EXPECT_EQ(AnsiHexToUnicodeHex(c.input, ties), c.expected) << "'" << c.input << "'";
+    }
+}
+
+TEST(HexConversions, GbkHexToUtf16HexAndBackIsTheIdentityOnText) {
+    std::mt19937 rng(936);
+    for (int round = 0; round < 200; ++round) {
+        const std::string text = RandomGbkText(rng, std::uniform_int_distribution<std::size_t>(0, 100)(rng));
+        DetachedTies ties;
+        const Text ansiHex = TextToAnsiHex(text, ties);
+        const Text unicodeHex = AnsiHexToUnicodeHex(ansiHex, ties);
+        ASSERT_EQ(unicodeHex, TextToUnicodeHex(text));
+        ASSERT_EQ(UnicodeHexToAnsiHex(unicodeHex, ties), ansiHex);
+    }
+}
+
+TEST(UnitsToUnicodeHex, WritesEveryCodeUnitExactly) {
+    const struct {
+        std::u16string units;
+        std::string hex;
+    } cases[] = {
+        {u"\uD55C\u00E9\u4E2D", "5CD5E9002D4E"},  // 한é中: two of them outside code page 936
+        {u"a\U0001F600b", "61003DD800DE6200"},      // a surrogate pair
+        {u"\xD83D" u"A", "3DD84100"},               // a lone surrogate, kept as it is
+        {u"A\xDE00", "410000DE"},
+        {u"", ""},
+        {std::u16string(1, u'\0'), "0000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnitsToUnicodeHex(c.units), c.hex) << c.hex;
+}
+
+TEST(UnicodeHexToUnits, ReadsCodeUnitsUpToTheFirstZeroUnit) {
+    const struct {
+        std::string hex;
+        std::u16string units;
+    } cases[] = {
+        {"61003DD800DE6200", u"a\U0001F600b"},
+        {"5CD5E9002D4E", u"\uD55C\u00E9\u4E2D"},
+        {"3DD84100", u"\xD83D" u"A"},     // lone surrogates stay
+        {"410000DE", u"A\xDE00"},
+        {"410000004200", u"A"},          // the text ends at the code unit 0000
+        {"410042", u"A"},                // the odd last byte is no unit
+        {"41", u""},
+        {"61 00\r\n62 00", u"ab"},
+        {"", u""},
+    };
+    for (const auto& c : cases) {
+        DetachedTies ties;
+        EXPECT_EQ(UnicodeHexToUnits(c.hex, ties), c.units) << c.hex;
+    }
+    // Units there and back.
+    DetachedTies ties;
+    const std::u16string all = u"A\xD800\xDC00\xDBFF\xDFFF\xFFFF\x0080\xD83D";
+    EXPECT_EQ(UnicodeHexToUnits(UnitsToUnicodeHex(all), ties), all);
 }
 
 TEST(DecodingConversions, PumpEventsOncePerBlockNotPerByte) {
@@ -331,9 +415,8 @@ TEST(DecodingConversions, StopWhenThePumpSaysTheResultIsNoLongerWanted) {
 
     // A stopped UnicodeHexToAnsiHex does not go on to encode.
     ScriptedTies unicodeTies(1);
-    UnicodeHexToAnsiHex(std::string(2 * (4 * K), '4'), unicodeTies);
+    EXPECT_EQ(UnicodeHexToAnsiHex(std::string(2 * (4 * K), '4'), unicodeTies), "");
     EXPECT_EQ(unicodeTies.pumps, 1);
-    EXPECT_EQ(unicodeTies.scratch, "stale");
 }
 
 }  // namespace

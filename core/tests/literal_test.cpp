@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/hex.h"
+#include "core/numbers.h"
 #include "core/tests/byte_text.h"
 
 namespace morvane {
@@ -21,8 +22,6 @@ class ScriptedTies final : public WindowTies {
 public:
     explicit ScriptedTies(long stopAtPump = 0) : stopAtPump_(stopAtPump) {}
     bool ProcessPendingEvents() override { return ++pumps != stopAtPump_; }
-    void SetScratchText(std::string_view) override {}
-    Text ScratchText() override { return {}; }
 
     long pumps = 0;
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/bytes.h"
+#include "core/numbers.h"
 
 namespace morvane {
 namespace {

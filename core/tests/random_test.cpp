@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/bytes.h"
+#include "core/random.h"
 
 namespace morvane {
 namespace {

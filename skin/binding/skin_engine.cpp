@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/bytes.h"
+#include "core/random.h"
 #include "skin/call_proc.h"
 
 namespace morvane {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/hex.h"
 #include "ui/bench/bench_figures.h"
 #include "ui/toolkit/codepage.h"
 
@@ -35,20 +36,6 @@ struct ControlTime {
     }
 };
 
-class ScratchTies final : public WindowTies {
-public:
-    ScratchTies(HWND scratch, ControlTime& time) : scratch_(scratch), time_(time) {}
-    bool ProcessPendingEvents() override { return true; }
-    void SetScratchText(std::string_view text) override {
-        const std::wstring wide = WideFromText(text);
-        time_([&] { SetWindowTextW(scratch_, wide.c_str()); });
-    }
-    Text ScratchText() override { return TextFromWide(time_([&] { return TextOf(scratch_); })); }
-
-private:
-    HWND scratch_;
-    ControlTime& time_;
-};
 
 HWND MakeEdit(HWND parent, DWORD style, int x, int y, int width, int height, HFONT font) {
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | style, x, y, width, height, parent, nullptr,
@@ -73,10 +60,13 @@ int RunSystemEditMeasurement(int modeIndex, int kib) {
     HWND scratch = MakeEdit(frame, ES_AUTOHSCROLL, 200, 48, 24, 20, font);
 
     ControlTime time;
-    ScratchTies ties(scratch, time);
+    DetachedTies ties;
     const auto convert = [&] {
         const Text text = TextFromWide(time([&] { return TextOf(sourceBox); }));
         const std::wstring result = WideFromText(mode.convert(text, ties));
+        // The GBK hex results are kept in the scratch box as well.
+        if (mode.convert == TextToAnsiHex || mode.convert == UnicodeHexToAnsiHex)
+            time([&] { SetWindowTextW(scratch, result.c_str()); });
         time([&] {
             SetWindowTextW(resultBox, result.c_str());
             UpdateWindow(sourceBox);

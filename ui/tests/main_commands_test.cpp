@@ -42,7 +42,7 @@ TEST_F(MainCommands, RewritingTheSourceRunsTheLiveConversion) {
     source().setText("414243");
     Click("按钮_原文22分开");
     EXPECT_EQ(source().text(), "41 42 43");
-    EXPECT_EQ(result().text(), "A\x04\x10" "C");  // the pieces '41', ' 4', '2 ', '43' as they stand
+    EXPECT_EQ(result().text(), "ABC");  // the spaces between the pairs are skipped
 }
 
 TEST_F(MainCommands, PackingTheResultUnchecksThePairOption) {

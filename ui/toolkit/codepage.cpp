@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/code_page_936.h"
+
 namespace morvane::ui {
 namespace {
 
@@ -29,11 +31,6 @@ bool IsAscii(std::u16string_view units) {
     char16_t any = 0;
     for (char16_t unit : units) any |= unit;
     return any < 0x80;
-}
-
-bool IsLeadByte(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
 }
 
 }  // namespace
@@ -78,7 +75,8 @@ Step StepAt(std::u16string_view units, std::string_view converted, std::size_t u
     if (unit + 1 < units.size() && units[unit] >= 0xD800 && units[unit] <= 0xDBFF && units[unit + 1] >= 0xDC00 &&
         units[unit + 1] <= 0xDFFF)
         return {PairBytes(), 2};
-    return {IsLeadByte(converted[offset]) && offset + 1 < converted.size() ? 2u : 1u, 1};
+    const bool lead = Cp936().IsLead(static_cast<std::uint8_t>(converted[offset]));
+    return {lead && offset + 1 < converted.size() ? 2u : 1u, 1};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include "core/hex_codec.h"
+#include "core/hex_kernels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -9,15 +10,6 @@
 
 namespace morvane {
 namespace {
-
-constexpr char kUpperDigits[] = "0123456789ABCDEF";
-
-// Two digits per byte value, ready to copy.
-constexpr auto kHexOfByte = [] {
-    std::array<std::array<char, 2>, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) table[b] = {kUpperDigits[b >> 4], kUpperDigits[b & 15]};
-    return table;
-}();
 
 // Digit values reduced modulo 256, which is all a decoded byte keeps of them.
 constexpr auto kDigitValueMod256 = [] {
@@ -80,6 +72,47 @@ void EncodeHex(const unsigned char* in, std::size_t n, char* out) {
     }
 #endif
     EncodeHexScalar(in + i, n - i, out + 2 * i);
+}
+
+std::size_t DecodeHexPairsUntilBlank(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lineFeedWhereZero = _mm_set1_epi8(zeroToLineFeed ? 0x0A : 0);
+    // Every byte below '0' (the blanks among them) has a value with the high
+    // bit set; so has any byte from D7 up, which is just as well left to the
+    // byte-wise reader. A batch is decoded first and looked at after, which
+    // keeps the loop as tight as the plain decoder's; a batch that holds such
+    // a byte is decoded again only up to its group.
+    constexpr std::size_t kBatch = 256;
+    const auto suspect = [&](std::size_t at) {
+        const __m128i a = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * at)));
+        const __m128i b = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * at + 16)));
+        return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
+    };
+    while (i + 16 <= pairs) {
+        const std::size_t end = std::min(pairs, i + kBatch) / 16 * 16;
+        __m128i seen = zero;
+        for (std::size_t j = i; j < end; j += 16) {
+            const __m128i a = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * j)));
+            const __m128i b = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * j + 16)));
+            seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+            __m128i bytes = _mm_packus_epi16(CombinePairs(a), CombinePairs(b));
+            bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, zero), lineFeedWhereZero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), bytes);
+        }
+        if (_mm_movemask_epi8(seen) != 0) {
+            while (!suspect(i)) i += 16;
+            return i;
+        }
+        i = end;
+    }
+#endif
+    for (; i < pairs; ++i) {
+        if (IsBlank(static_cast<unsigned char>(in[2 * i])) || IsBlank(static_cast<unsigned char>(in[2 * i + 1]))) return i;
+        DecodeHexPairsScalar(in + 2 * i, 1, out + i, zeroToLineFeed);
+    }
+    return pairs;
 }
 
 void DecodeHexPairs(const char* in, std::size_t pairs, unsigned char* out, bool zeroToLineFeed) {
