@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/find_options.h"
+#include "cli/strings_options.h"
 
 namespace morvane::cli {
 namespace {
@@ -51,6 +52,7 @@ const CommandInfo kCommands[] = {
      "Splits text into pairs of bytes joined by single spaces: 41D6D0 gives 41 D6 D0.\n"},
     {"pack", Command::Pack, 0, "pack [FILE]", "Removes every half-width space: 41 D6 D0 gives 41D6D0.\n"},
     {"find", Command::Find, 0, kFindSynopsis, kFindHelp},
+    {"strings", Command::Strings, 0, kStringsSynopsis, kStringsHelp},
     {"merge", Command::Merge, 0, "merge [SIG SIG [SIG...]]",
      "Merges signatures left to right: every byte where one differs from the\n"
      "first becomes '?', and the pattern is as long as the first signature\n"
@@ -85,7 +87,8 @@ std::string WholeHelp() {
             "\n  morvane-cli COMMAND --help   help for one command\n"
             "  morvane-cli --version        the version\n\n"
             "Exit status: 0 success, 1 bad input or a file that cannot be read or written,\n"
-            "2 unknown command or option; for find, as grep: 0 a hit, 1 none, 2 an error.\n";
+            "2 unknown command or option; for find and strings, as grep: 0 a hit, 1 none,\n"
+            "2 an error.\n";
     return text;
 }
 
@@ -93,6 +96,7 @@ std::string CommandHelp(const CommandInfo& info) {
     std::string text = "Usage: morvane-cli " + std::string(info.synopsis) + "\n" + std::string(info.help) + "\n";
     text += "Options:\n";
     if (info.command == Command::Find) return text + kFindOptions + std::string(kCommonOptions);
+    if (info.command == Command::Strings) return text + kStringsOptions + std::string(kCommonOptions);
     if (info.allowed & kEncoding) text += "      --encoding E   gbk (the default), utf-16le or utf-8\n";
     if (info.allowed & kPairs) text += "      --pairs        write the hexadecimal in pairs joined by spaces\n";
     if (info.allowed & kStrict)
@@ -140,6 +144,18 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
     if (info->command == Command::Find) {
         bool help = false;
         const std::string error = ParseFindWords({args.begin() + 1, args.end()}, options.find, options.raw, options.output, help);
+        if (help) {
+            parsed.print = CommandHelp(*info);
+            return parsed;
+        }
+        if (!error.empty()) return UsageError(error);
+        parsed.options = options;
+        return parsed;
+    }
+    if (info->command == Command::Strings) {
+        bool help = false;
+        const std::string error =
+            ParseStringsWords({args.begin() + 1, args.end()}, options.strings, options.raw, options.output, help);
         if (help) {
             parsed.print = CommandHelp(*info);
             return parsed;

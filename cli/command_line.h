@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "cli/find_options.h"
+#include "cli/strings_options.h"
 
 namespace morvane::cli {
 
-enum class Command { Hex, Unhex, Utf16ToGbk, GbkToUtf16, Literal, Unliteral, Pairs, Pack, Merge, Find };
+enum class Command { Hex, Unhex, Utf16ToGbk, GbkToUtf16, Literal, Unliteral, Pairs, Pack, Merge, Find, Strings };
 enum class HexEncoding { Gbk, Utf16Le, Utf8 };
 
 struct Options {
@@ -19,6 +20,7 @@ struct Options {
     std::string output;               // empty: standard output
     std::vector<std::string> operands;  // the input file, or the signatures of merge
     FindOptions find;                   // the words of find
+    StringsOptions strings;             // the words of strings
 };
 
 // What the words ask for: a run, a help text or version line to print, or a

@@ -6,6 +6,7 @@
 #include "cli/codec_stage.h"
 #include "cli/command_line.h"
 #include "cli/find_command.h"
+#include "cli/strings_command.h"
 #include "cli/signature_lines.h"
 #include "cli/strict_checks.h"
 #include "cli/zero_stop.h"
@@ -166,6 +167,7 @@ void BuildChain(const Options& o, const TextEncoding& terminal, const std::strin
             return;
         case Command::Merge: break;  // built by the caller, which feeds it its signatures
         case Command::Find: break;   // no stages: a command of its own over the search
+        case Command::Strings: break;
     }
 }
 
@@ -178,6 +180,7 @@ void Pump(Input& input, Stage& first, std::size_t blockSize) {
 
 int Execute(const Options& o, Environment& env) {
     if (o.command == Command::Find) return RunFind(o.find, o.raw, o.output, env);
+    if (o.command == Command::Strings) return RunStrings(o.strings, o.raw, o.output, env);
     const TextEncoding terminal = o.raw ? TextEncoding::Gbk() : env.TerminalEncoding();
     const bool readsInput = o.command != Command::Merge || o.operands.empty();
     const std::string path = readsInput && !o.operands.empty() ? o.operands[0] : "-";

@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine64 xvfb xauth x11-utils xdotool fonts-wqy-microhei imagemagick
   qemu-user-static xxd python3 time
+  binutils unicode-data
   debootstrap qemu-system-x86 e2fsprogs
   zip unzip help2man man-db binutils binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )

@@ -180,6 +180,33 @@ for line in open(sys.argv[1], encoding="utf-8"):
 ' "$work/find.json" && echo "ok   find --json lines parse" || { echo "FAIL find --json lines parse"; failures=$((failures + 1)); }
 fi
 
+# strings as a shell uses it: a run in each encoding, --raw and JSON (the same
+# bytes whatever the terminal), exit statuses, standard input, sources that fail
+# (the report's every form: strings_test.cpp).
+# 文件已保存 in GBK, 正在下载更新 in UTF-16LE at an odd offset, 连接已断开 in UTF-8, among code.
+c='\x55\x8B\x45\xF8\x89\x45\xFC\x8B\x55\xF0\xC3'
+printf "$c"'\x00\xce\xc4\xbc\xfe\xd2\xd1\xb1\xa3\xb4\xe6\x00'"$c"'\x90\x63\x6b\x28\x57\x0b\x4e\x7d\x8f\xf4\x66\xb0\x65\x00\x00'"$c"'\xe8\xbf\x9e\xe6\x8e\xa5\xe5\xb7\xb2\xe6\x96\xad\xe5\xbc\x80\x00'"$c" >"$work/three.bin"
+three=$work/three.bin
+want_raw="$three:0xC encoding=gbk length=5 text="$'\xce\xc4\xbc\xfe\xd2\xd1\xb1\xa3\xb4\xe6'"
+$three:0x23 encoding=utf-16le length=6 text="$'\xd5\xfd\xd4\xda\xcf\xc2\xd4\xd8\xb8\xfc\xd0\xc2'"
+$three:0x3C encoding=utf-8 length=5 text="$'\xc1\xac\xbd\xd3\xd2\xd1\xb6\xcf\xbf\xaa'
+expect "strings --raw" 0 "$want_raw"$'\n' "" strings --raw "$three"
+got=$(cli strings --raw --encoding gbk <"$three" 2>"$work/stderr"; echo "|$?")
+if [ "$got" = "standard input:0xC encoding=gbk length=5 text="$'\xce\xc4\xbc\xfe\xd2\xd1\xb1\xa3\xb4\xe6\n|0' ]; then
+  echo "ok   strings in standard input"
+else echo "FAIL strings in standard input: $got, $(cat "$work/stderr")"; failures=$((failures + 1)); fi
+expect "strings in machine code" 1 "" "" strings "$code"
+got=$(cli strings --raw --encoding gbk "$work/missing.bin" "$three" 2>"$work/stderr"; echo "|$?")
+if [ "${got##*|}" = 2 ] && [ "${got%|*}" = "$three:0xC encoding=gbk length=5 text="$'\xce\xc4\xbc\xfe\xd2\xd1\xb1\xa3\xb4\xe6\n' ] &&
+   grep -q "missing.bin: " "$work/stderr"; then echo "ok   strings goes on past sources it cannot read"
+else echo "FAIL strings past unreadable sources: $got, $(cat "$work/stderr")"; failures=$((failures + 1)); fi
+cli strings --json "$three" >"$work/strings.json" 2>"$work/stderr"
+want_json='{"source":"'$three'","offset":12,"encoding":"gbk","length":5,"text":"文件已保存"}
+{"source":"'$three'","offset":35,"encoding":"utf-16le","length":6,"text":"正在下载更新"}
+{"source":"'$three'","offset":60,"encoding":"utf-8","length":5,"text":"连接已断开"}'
+if [ "$(tr -d '\r' <"$work/strings.json")" = "$want_json" ]; then echo "ok   strings --json"
+else echo "FAIL strings --json: $(cat "$work/strings.json" "$work/stderr")"; failures=$((failures + 1)); fi
+
 # A DLL nobody here wrote: each hit's section, RVA and address against the
 # section table as binutils reads it.
 dll=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/kernel32.dll

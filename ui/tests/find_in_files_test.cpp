@@ -186,10 +186,11 @@ TEST_F(FindInFiles, FoldersAreSearchedFileByFileAndUnreadableFilesSayWhy) {
     const std::vector<std::wstring> shown = rows();
     ASSERT_EQ(shown.size(), 4u);
     // Files found in a folder are named as the command line names them: the
-    // folder as dropped, then '/' and the names within.
+    // folder as dropped, then the names within, joined by backslashes as the
+    // dropped path is written.
     const std::wstring dropped = (folder / "dir").wstring();
-    EXPECT_EQ(shown[0], dropped + L"/a.bin|0x0|||[41 42]");
-    EXPECT_EQ(shown[1], dropped + L"/sub/b.bin|0x1|||00 [41 42]");
+    EXPECT_EQ(shown[0], dropped + L"\\a.bin|0x0|||[41 42]");
+    EXPECT_EQ(shown[1], dropped + L"\\sub\\b.bin|0x1|||00 [41 42]");
     for (const auto& [row, file] : {std::pair{2, locked}, std::pair{3, missing}}) {
         const std::wstring prefix = file.wstring() + L"||||无法读取：";
         EXPECT_EQ(shown[row].rfind(prefix, 0), 0u) << shown[row];

@@ -1,0 +1,171 @@
+// Lines of the strings report. A human line:
+//   a.dll:0x1A2B encoding=gbk length=5 section=.rdata rva=0x3A2B text=文件已保存
+//   pid 4242:0x7F3A12345678 encoding=utf-16le length=4 module=/usr/lib/x.so module_offset=0x1A2B text=正在下载
+// The text runs to the end of the line; a backslash, control characters and
+// characters the terminal lacks are escaped, so every line is one run.
+// A JSON line holds the same as numbers and strings, the text as UTF-8.
+#include "cli/strings_report.h"
+
+#include "cli/report_format.h"
+#include "cli/run.h"
+#include "core/code_page_936.h"
+
+namespace morvane::cli {
+namespace {
+
+constexpr std::size_t kFlushAt = 256 * 1024;
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// \u{XXXX}: at least four hex digits.
+void AppendUnicodeEscape(std::string& out, char32_t c) {
+    std::string digits;
+    for (; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kDigits[c & 15]);
+    out += "\\u{" + digits + "}";
+}
+
+}  // namespace
+
+std::string_view EncodingName(search::RunEncoding encoding) {
+    switch (encoding) {
+        case search::RunEncoding::Gbk: return "gbk";
+        case search::RunEncoding::Utf16Le: return "utf-16le";
+        case search::RunEncoding::Utf8: return "utf-8";
+        case search::RunEncoding::Ascii: return "ascii";
+    }
+    return "?";
+}
+
+StringsReport::StringsReport(const StringsOptions& options, Output& output, Environment& env, TextEncoding names,
+                             TextEncoding terminal)
+    : options_(options), output_(output), env_(env), names_(std::move(names)), terminal_(std::move(terminal)) {
+    if (terminal_.kind == TextEncoding::Kind::SingleByte) {
+        singleByteOf_.assign(65536, 0);
+        for (unsigned b = 0x80; b < 256; ++b)
+            if (terminal_.units[b] != kNoUnit) singleByteOf_[terminal_.units[b]] = static_cast<std::uint16_t>(b);
+    }
+}
+
+std::string StringsReport::Shown(std::string_view name) const { return Convert(name, names_, terminal_); }
+
+std::string StringsReport::JsonText(std::string_view name) const {
+    std::string out;
+    AppendJsonString(out, Convert(name, names_, TextEncoding::Utf8()));
+    return out;
+}
+
+// The characters in the terminal's encoding, one escape for each that it lacks.
+void StringsReport::AppendText(std::string& out, std::span<const char32_t> characters) const {
+    for (const char32_t c : characters) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7F) out += std::string("\\x") + kDigits[c >> 4] + kDigits[c & 15];
+        else if (c < 0x80) out += static_cast<char>(c);
+        else if (c < 0xA0) AppendUnicodeEscape(out, c);
+        else if (terminal_.kind == TextEncoding::Kind::Utf8) AppendUtf8(out, c);
+        else if (terminal_.kind == TextEncoding::Kind::Gbk) {
+            const std::uint16_t bytes = c < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(c)) : kNoBytes;
+            if (bytes == kNoBytes) {
+                AppendUnicodeEscape(out, c);
+                continue;
+            }
+            if (bytes >= 0x100) out += static_cast<char>(bytes >> 8);
+            out += static_cast<char>(bytes & 0xFF);
+        } else {
+            const std::uint16_t byte = c < 0x10000 && !singleByteOf_.empty() ? singleByteOf_[c] : 0;
+            if (byte == 0) AppendUnicodeEscape(out, c);
+            else out += static_cast<char>(byte);
+        }
+    }
+}
+
+bool StringsReport::OnRun(const search::FoundTextRun& found) {
+    const search::TextRun& run = found.run;
+    ++runs_;
+    std::string line;
+    if (options_.json) {
+        std::string text;
+        for (const char32_t c : run.characters) AppendUtf8(text, c);
+        line = "{\"source\":" + JsonText(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
+               std::string(EncodingName(run.encoding)) + "\",\"length\":" + std::to_string(run.characters.size());
+        if (found.image) {
+            if (!found.image->section.empty()) line += ",\"section\":" + JsonText(Escaped(found.image->section));
+            line += ",\"rva\":" + std::to_string(found.image->rva);
+        }
+        if (found.module)
+            line += ",\"module\":" + JsonText(found.module->module) +
+                    ",\"module_offset\":" + std::to_string(found.module->offset);
+        line += ",\"text\":";
+        AppendJsonString(line, text);
+        line += '}';
+    } else {
+        line = Shown(found.source) + ":";
+        AppendHex(line, run.offset);
+        line += " encoding=" + std::string(EncodingName(run.encoding)) + " length=" + std::to_string(run.characters.size());
+        if (found.image) {
+            if (!found.image->section.empty()) {
+                line += " section=";
+                AppendValue(line, Escaped(found.image->section));
+            }
+            line += " rva=";
+            AppendHex(line, found.image->rva);
+        }
+        if (found.module) {
+            line += " module=";
+            AppendValue(line, Shown(found.module->module));
+            line += " module_offset=";
+            AppendHex(line, found.module->offset);
+        }
+        line += " text=";
+        AppendText(line, run.characters);
+    }
+    line += '\n';
+    buffer_ += line;
+    if (buffer_.size() >= kFlushAt) {
+        output_.Write(buffer_);
+        buffer_.clear();
+    }
+    return true;
+}
+
+void StringsReport::OnSourceError(std::string_view source, std::string_view reason) {
+    failed_ = true;
+    // Lines before the message stay before it.
+    output_.Write(buffer_);
+    buffer_.clear();
+    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::string(reason) + "\n");
+}
+
+void StringsReport::OnRegionsSkipped(std::string_view source, std::uint64_t regions, std::uint64_t bytes) {
+    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::to_string(regions) +
+                    (regions == 1 ? " region" : " regions") + " (" + std::to_string(bytes) +
+                    " bytes) went away or could not be read and were skipped\n");
+}
+
+int StringsReport::Finish() {
+    output_.Write(buffer_);
+    buffer_.clear();
+    if (failed_) return kExitUsage;
+    return runs_ > 0 ? 0 : kExitFailure;
+}
+
+}  // namespace morvane::cli
