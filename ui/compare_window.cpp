@@ -54,10 +54,21 @@ constexpr ControlRow kControls[] = {
     {"按钮_清空", ControlKind::Button, {259, 200, 72, 24}, "清空", {}, {.clicked = OnClearAll}},
 };
 
+// The three boxes from the top, then the buttons from the left.
+constexpr std::string_view kTabOrder[] = {
+    "编辑框_特征码1", "编辑框_特征码2", "编辑框_结果", "按钮_去空格", "按钮_22分开", "按钮_对比", "按钮_清空",
+};
+
 constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromCompare}};
 
-constexpr WindowTable kCompareWindow{"对比特征码", 380, 259, kControls, OnCreated, OnFilesDroppedOnCompare,
-                                     kSystemMenu};
+constexpr WindowTable kCompareWindow{.title = "对比特征码",
+                                     .width = 380,
+                                     .height = 259,
+                                     .controls = kControls,
+                                     .created = OnCreated,
+                                     .tabOrder = kTabOrder,
+                                     .filesDropped = OnFilesDroppedOnCompare,
+                                     .systemMenu = kSystemMenu};
 
 }  // namespace
 

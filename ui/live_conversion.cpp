@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "core/hex.h"
 #include "core/numbers.h"
@@ -12,34 +14,54 @@
 namespace morvane::ui {
 namespace {
 
-Text UnicodeHexOf(std::string_view source, WindowTies&) { return TextToUnicodeHex(source); }
-
-// In the order the live conversion walks them.
+// In the order the live conversion walks them. 文本到Unicode and Unicode到文本
+// go between the boxes' own UTF-16 and its hex with no code page between;
+// Ascii到Unicode reads GBK hex, Unicode到Ascii UTF-16LE hex.
 const ConversionMode kModes[] = {
-    {"单选框_文本到Ascii", TextToAnsiHex, true, false, true},
-    {"单选框_Ascii到文本", AnsiHexToText, false, false},
-    {"单选框_文本到Unicode", UnicodeHexOf, true, true},
-    {"单选框_Unicode到文本", UnicodeHexToText, false, false},
-    // Both captions run the same conversion.
-    {"单选框_Ascii到Unicode", UnicodeHexToAnsiHex, true, false},
-    {"单选框_Unicode到Ascii", UnicodeHexToAnsiHex, true, false, true},
+    {.radio = "单选框_文本到Ascii", .convert = TextToAnsiHex, .hexResult = true, .gbkHexResult = true},
+    {.radio = "单选框_Ascii到文本", .convert = AnsiHexToText},
+    {.radio = "单选框_文本到Unicode", .convertUnits = UnitsToUnicodeHex, .hexResult = true, .needsSource = true},
+    {.radio = "单选框_Unicode到文本", .convertToUnits = UnicodeHexToUnits},
+    {.radio = "单选框_Ascii到Unicode", .convert = AnsiHexToUnicodeHex, .hexResult = true},
+    {.radio = "单选框_Unicode到Ascii", .convert = UnicodeHexToAnsiHex, .hexResult = true, .gbkHexResult = true},
 };
 
+// The box keeps its count through edits, so this costs the same at any length.
 void ShowCount(Window& window, std::string_view box, std::string_view label) {
-    window[label].setText(ToText(CountChars(window[box].text())));
+    window[label].setText(ToText(window[box].characterCount()));
 }
 
 }  // namespace
 
 void ConvertForMode(Window& window, const ConversionMode& mode) {
-    ConversionTies ties(window);
-    if (mode.needsSource && CompareTextBytes(window["编辑框1"].text(), "") == 0) return;
+    ConversionTies ties(window);  // outdates any conversion still running
+    Control& sourceBox = window["编辑框1"];
+    Control& resultBox = window["编辑框2"];
+    if (mode.needsSource && sourceBox.characterCount() == 0) {
+        resultBox.setText("");  // no result belongs to an empty source
+        return;
+    }
     const int pairs = mode.hexResult ? window["选择框_结果22分开"].checked() : 0;
-    Text result = mode.convert(window["编辑框1"].text(), ties);
-    if (ties.Outdated()) return;  // a newer conversion has written, or will write, its result
+    Text result;
+    if (mode.convertUnits) {
+        // Runs through without handing out events, so the box's text stands still.
+        result = mode.convertUnits(sourceBox.units());
+    } else {
+        // The source as it stands now: an edit made while the conversion pumps
+        // events goes on in the box, not in the text being converted.
+        const std::shared_ptr<const Text> source = sourceBox.textSnapshot();
+        if (mode.convertToUnits) {
+            std::u16string units = mode.convertToUnits(*source, ties);
+            if (ties.Outdated()) return;  // a newer conversion has written, or will write, its result
+            resultBox.setUnits(std::move(units));
+            return;
+        }
+        result = mode.convert(*source, ties);
+        if (ties.Outdated()) return;
+    }
     if (mode.gbkHexResult) window["编辑框_临时"].setText(result);
     if (mode.hexResult && pairs == 1) result = SplitIntoPairs(result);
-    window["编辑框2"].setText(result);
+    resultBox.setText(std::move(result));
 }
 
 void OnModeTextToAnsiHex(Window& window) { ConvertForMode(window, kModes[0]); }

@@ -72,27 +72,44 @@ void OnOpenCompareWindow(Window&) { OpenWindow(CompareWindowTable()); }
 bool SelectAllOnCtrlA(Window&, Control& box, KeyEvent key) {
     if (key.key != 'A' || key.modifiers != kCtrl) return true;
     box.setSelectionStart(0);
-    box.setSelectionLength(TextLength(box.text()));
+    box.setSelectionLength(TextLength(*box.textSnapshot()));
     return false;
 }
 
-bool ShowCaretCounts(Window& window, Control& box, MouseEvent) {
+namespace {
+
+// The counts come from the box, which keeps them as its text and caret
+// change, so a refresh costs the same at any length.
+void ShowCharactersBeforeCaret(Window& window, Control& box) {
     static const Text before = Gbk("在你定位前有");
     static const Text middle = Gbk("个字符，去空格后定位前有");
     static const Text after = Gbk("个字符");
-    const Text preceding = TextLeft(box.text(), box.selectionStart());
-    const std::int32_t characters = CountChars(preceding);
-    const std::int32_t withoutSpaces = CountChars(RemoveSpaces(preceding));
-    window["状态条"].setPartText(0, ConcatText({before, ToText(characters), middle, ToText(withoutSpaces), after}));
+    const CaretCounts counts = box.countsBeforeSelection();
+    window["状态条"].setPartText(
+        0, ConcatText({before, ToText(counts.characters), middle, ToText(counts.withoutSpaces), after}));
+}
+
+void ShowCharactersSelected(Window& window, Control& box) {
+    static const Text before = Gbk("选中了");
+    static const Text after = Gbk("个字符");
+    window["状态条"].setPartText(1, ConcatText({before, ToText(box.selectedCharacterCount()), after}));
+}
+
+}  // namespace
+
+bool ShowCaretCounts(Window& window, Control& box, MouseEvent) {
+    ShowCharactersBeforeCaret(window, box);
     return true;
 }
 
 bool ShowSelectionCount(Window& window, Control& box, MouseEvent) {
-    static const Text before = Gbk("选中了");
-    static const Text after = Gbk("个字符");
-    const std::int32_t selected = CountChars(TextMid(box.text(), box.selectionStart() + 1, box.selectionLength()));
-    window["状态条"].setPartText(1, ConcatText({before, ToText(selected), after}));
+    ShowCharactersSelected(window, box);
     return true;
+}
+
+void ShowStatusCounts(Window& window, Control& box) {
+    ShowCharactersBeforeCaret(window, box);
+    ShowCharactersSelected(window, box);
 }
 
 }  // namespace morvane::ui

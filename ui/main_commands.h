@@ -21,5 +21,7 @@ void OnOpenCompareWindow(Window& window);
 bool SelectAllOnCtrlA(Window& window, Control& box, KeyEvent key);
 bool ShowCaretCounts(Window& window, Control& box, MouseEvent mouse);
 bool ShowSelectionCount(Window& window, Control& box, MouseEvent mouse);
+// Both status parts, whenever the box's caret or selection changes.
+void ShowStatusCounts(Window& window, Control& box);
 
 }  // namespace morvane::ui

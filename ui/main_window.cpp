@@ -20,7 +20,8 @@ constexpr Settings kBox{.font = kBoxFont, .multiLine = true};
 
 constexpr Handlers kBoxHandlers{.keyPressed = SelectAllOnCtrlA,
                                 .mouseMoved = ShowCaretCounts,
-                                .leftButtonUp = ShowSelectionCount};
+                                .leftButtonUp = ShowSelectionCount,
+                                .selectionChanged = ShowStatusCounts};
 constexpr Handlers With(Handlers handlers, EventHandler textChanged) {
     handlers.textChanged = textChanged;
     return handlers;
@@ -45,7 +46,8 @@ constexpr ControlRow kControls[] = {
     {"选择框_结果22分开", ControlKind::CheckBox, {365, 87, 104, 24}, "结果22分开", {.disabled = true},
      OnClick(OnPairOptionClicked)},
     {"按钮_清空", ControlKind::Button, {448, 6, 32, 104}, "清空", {}, OnClick(OnClearBoth)},
-    {"选择框_窗口置顶", ControlKind::CheckBox, {488, 0, 16, 16}, "", {}, OnClick(OnTopMostClicked)},
+    {"选择框_窗口置顶", ControlKind::CheckBox, {488, 0, 16, 16}, "", {.captionLabel = "透明标签_窗口置顶"},
+     OnClick(OnTopMostClicked)},
     {"透明标签_窗口置顶", ControlKind::Label, {490, 16, 16, 69}, "窗口置顶", {.font = kFontB, .wordWrap = true}},
     {"按钮_文本到字节集", ControlKind::Button, {15, 122, 80, 24}, "文本到字节集", {}, OnClick(OnTextToByteSet)},
     {"按钮_字节集到文本", ControlKind::Button, {15, 146, 80, 24}, "字节集到文本", {}, OnClick(OnByteSetToText)},
@@ -68,6 +70,15 @@ constexpr ControlRow kControls[] = {
     {"时钟_是否22分开", ControlKind::Timer, {}, "", {}, {.tick = OnPairOptionTick}},
 };
 
+// Each box, then the buttons that work on it; the window's own commands; the
+// byte-set buttons; the modes; the other windows.
+constexpr std::string_view kTabOrder[] = {
+    "编辑框1",         "按钮_原文22分开",   "按钮_原文去空格",   "编辑框2",
+    "按钮_结果去空格", "选择框_结果22分开", "按钮_清空",         "选择框_窗口置顶",
+    "按钮_文本到字节集", "按钮_字节集到文本", "单选框_文本到Ascii", "按钮_打开计算器",
+    "按钮_对比特征码",
+};
+
 void OnCreated(Window& window) {
     SkinMainWindowCreatedSteps();
     window["时钟_是否22分开"].setPeriod(500);
@@ -75,8 +86,14 @@ void OnCreated(Window& window) {
 
 constexpr MenuItem kSystemMenu[] = {{"在文件中查找…", OnFindInFilesFromMain}};
 
-constexpr WindowTable kMainWindow{"Morvane  by Ziltro", 516, 232, kControls, OnCreated, OnFilesDroppedOnMain,
-                                  kSystemMenu};
+constexpr WindowTable kMainWindow{.title = "Morvane  by Ziltro",
+                                  .width = 516,
+                                  .height = 232,
+                                  .controls = kControls,
+                                  .created = OnCreated,
+                                  .tabOrder = kTabOrder,
+                                  .filesDropped = OnFilesDroppedOnMain,
+                                  .systemMenu = kSystemMenu};
 
 }  // namespace
 

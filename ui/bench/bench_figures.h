@@ -12,10 +12,20 @@ struct Timing {
     double boxes = 0;  // of which the edit boxes' own work
 };
 
+// Each figure is the median of several runs.
 struct Figures {
-    Timing paste;  // the whole source pasted into the source box
+    Timing paste;  // the whole source pasted into the empty source box
     Timing typed;  // then one character typed at its end
-    Timing pointed;  // then the mouse moved over the source box (the status counts)
+    // The mouse moved over a box, whose handler shows the characters before
+    // its caret, with nothing changed since the last count: over the source
+    // box, its caret at the end, and over the result box, its caret put at its end.
+    Timing pointedSource;
+    Timing pointedResult;
+    // The caret moved in the source box, with the status counts it refreshes:
+    // one character left from the end, and from the start of a freshly
+    // written source to its middle (a walk over half the text).
+    Timing caretStep;
+    Timing caretJump;
     // Memory the two boxes hold, and the characters they hold.
     std::size_t sourceBytes = 0;
     std::size_t sourceUnits = 0;

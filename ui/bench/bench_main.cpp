@@ -2,12 +2,16 @@
 // one more typed character, to the result standing painted in the result box,
 // in every mode: with the program's own text boxes, and for comparison with
 // the system's edit controls (up to the first size where they pass a minute).
+// Then how long a mouse move over a box and a caret move take to refresh the
+// status counts. Every figure of the program's boxes is a median of several
+// runs, split into the boxes' own work and the program's.
 // Prints figures; sizes in KiB as arguments, --no-system to skip the comparison.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ui/bench/bench_figures.h"
@@ -34,6 +38,17 @@ void PrintHeader(const char* title) {
                 "program", "type ms", "boxes", "program");
 }
 
+void PrintCountRow(int kib, const char* mode, const Figures& f) {
+    std::printf("%6d KiB  %-28s", kib, mode);
+    for (const Timing& t : {f.pointedSource, f.pointedResult, f.caretStep, f.caretJump}) {
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%.2f (%.2f)", t.total, t.boxes);
+        std::printf(" %16s", cell);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,19 +70,25 @@ int main(int argc, char** argv) {
     Window* window = OpenWindow(MainWindowTable());
     if (!window) return 1;
     PrintHeader("The program's text boxes (paste, then one typed character; the boxes' share and the program's)");
-    std::vector<Figures> largest;
+    std::vector<std::pair<int, std::vector<Figures>>> all;
     for (int kib : sizes) {
+        all.push_back({kib, {}});
         for (const BenchMode& mode : kBenchModes) {
             const Figures figures = MeasureTextBoxes(*window, mode, SourceOfSize(mode.source, std::size_t(kib) * 1024));
             PrintRow(kib, mode.label, figures);
             if (!figures.resultShown) std::printf("  (no result)\n");
-            if (kib == sizes.back()) largest.push_back(figures);
+            all.back().second.push_back(figures);
         }
     }
-    std::printf("\nA mouse move over the source box at %d KiB (its handler counts the characters before the caret):\n",
-                sizes.back());
-    for (std::size_t i = 0; i < largest.size(); ++i)
-        std::printf("  %-28s %8.1f ms, of which the boxes %.1f ms\n", kBenchModes[i].label, largest[i].pointed.total, largest[i].pointed.boxes);
+    std::printf("\nThe status counts, ms (of which the boxes): a mouse move over the source box and over the result\n"
+                "box with nothing changed since the last count; the caret moved one character left in the source,\n"
+                "and from the start of a freshly written source to its middle (a walk over half the text)\n");
+    std::printf("%-10s  %-28s %16s %16s %16s %16s\n", "source", "mode", "over source", "over result", "caret step",
+                "caret to middle");
+    for (const auto& [kib, figures] : all) {
+        for (std::size_t i = 0; i < figures.size(); ++i) PrintCountRow(kib, kBenchModes[i].label, figures[i]);
+    }
+    const std::vector<Figures>& largest = all.back().second;
     std::printf("\nMemory held at %d KiB, in bytes per character held (undo history apart):\n", sizes.back());
     for (std::size_t i = 0; i < largest.size(); ++i) {
         const Figures& f = largest[i];
@@ -78,7 +99,7 @@ int main(int argc, char** argv) {
     DestroyWindow(window->hwnd());
     if (!compare) return 0;
 
-    PrintHeader("The system's edit controls, the same way (each run ends after a minute)");
+    PrintHeader("The system's edit controls, the same way, one run each (each run ends after a minute)");
     bool modeDone[6] = {};
     for (int kib : sizes) {
         for (int m = 0; m < 6; ++m) {

@@ -40,8 +40,8 @@ const BenchMode kBenchModes[6] = {
     {"单选框_Ascii到文本", "GBK hex to text", SourceKind::GbkHex, '0', AnsiHexToText},
     {"单选框_文本到Unicode", "text to UTF-16LE hex", SourceKind::Text, 'a', UnicodeHex},
     {"单选框_Unicode到文本", "UTF-16LE hex to text", SourceKind::Utf16Hex, '0', UnicodeHexToText},
-    {"单选框_Ascii到Unicode", "UTF-16LE hex to GBK hex (1)", SourceKind::Utf16Hex, '0', UnicodeHexToAnsiHex},
-    {"单选框_Unicode到Ascii", "UTF-16LE hex to GBK hex (2)", SourceKind::Utf16Hex, '0', UnicodeHexToAnsiHex},
+    {"单选框_Ascii到Unicode", "GBK hex to UTF-16LE hex", SourceKind::GbkHex, '0', AnsiHexToUnicodeHex},
+    {"单选框_Unicode到Ascii", "UTF-16LE hex to GBK hex", SourceKind::Utf16Hex, '0', UnicodeHexToAnsiHex},
 };
 
 Text SourceOfSize(SourceKind kind, std::size_t bytes) {

@@ -39,6 +39,34 @@ TEST(Codepage, PositionsMapBetweenBytesAndUtf16) {
     }
 }
 
+// The boxes' own conversion gives, unit by unit and in any mixture, what the
+// system's gives: best-fit characters, "?" for what the code page lacks, and
+// surrogates as the system writes them.
+TEST(Codepage, UnitsConvertAsTheSystemConvertsThem) {
+    std::u16string mixture;
+    for (std::uint32_t unit = 1; unit < 0x10000; ++unit) {
+        const std::u16string one(1, static_cast<char16_t>(unit));
+        ASSERT_EQ(TextFromUnits(one), TextFromWide(std::wstring(1, static_cast<wchar_t>(unit)))) << "unit " << unit;
+        if (unit % 97 == 0 || unit < 0x100) mixture += one;
+    }
+    mixture += u"a\U0001F600\xD800" u"b\xDC00\r\n中";
+    EXPECT_EQ(TextFromUnits(mixture), TextFromWide(std::wstring(mixture.begin(), mixture.end())));
+    EXPECT_EQ(CodePageEncoder().pairBytes(), TextFromWide(L"\U0001F600").size());
+    // Long texts convert in pieces; a pair across the edge of a piece stays one.
+    for (const std::size_t before : {65535u, 65534u, 131071u}) {
+        std::u16string units(before, u'中');
+        units += u"\U0001F600\xD83D" u"a\xDE00";
+        EXPECT_EQ(TextFromUnits(units), TextFromWide(std::wstring(units.begin(), units.end()))) << before;
+    }
+    // Runs of one-byte characters beside the others, and pairs at the edges
+    // between them.
+    for (const std::size_t before : {255u, 256u, 257u, 511u}) {
+        std::u16string units(before, u'7');
+        units += u"\U0001F600" + std::u16string(300, u'a') + u"中\xDC00" + std::u16string(255, u'b') + u"\U0001F600c";
+        EXPECT_EQ(TextFromUnits(units), TextFromWide(std::wstring(units.begin(), units.end()))) << before;
+    }
+}
+
 TEST(Codepage, UnitsCrossTheBoundaryLikeWideText) {
     const Text samples[] = {"", "4142 hex digits only", "\xD6\xD0\xCE\xC4", "A\r\nB\t\xB0\xA1", "\x80"};
     for (const Text& text : samples) {

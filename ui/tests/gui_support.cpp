@@ -104,6 +104,32 @@ void ClickMouse(HWND control, POINT client, int clicks) {
     SendAll(inputs);
 }
 
+namespace {
+
+int menuEntryToClick = -1;
+
+void CALLBACK ClickOpenMenuEntry(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if (!popup || !IsWindowVisible(popup)) return;
+    KillTimer(nullptr, timer);
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    RECT item{};
+    if (!menu || !GetMenuItemRect(nullptr, menu, static_cast<UINT>(menuEntryToClick), &item)) return;
+    const POINT centre{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    std::vector<INPUT> click;
+    for (DWORD flags : {DWORD{MOUSEEVENTF_MOVE}, DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
+        click.push_back(ScreenMouseInput(centre, flags));
+    }
+    SendInput(static_cast<UINT>(click.size()), click.data(), sizeof(INPUT));
+}
+
+}  // namespace
+
+void ClickMenuEntryWhenItOpens(int position) {
+    menuEntryToClick = position;
+    SetTimer(nullptr, 0, 100, ClickOpenMenuEntry);
+}
+
 void RightClickMouse(HWND control, POINT client) {
     std::vector<INPUT> inputs{MouseInput(control, client, MOUSEEVENTF_MOVE),
                               MouseInput(control, client, MOUSEEVENTF_RIGHTDOWN),

@@ -36,6 +36,9 @@ void MoveMouse(HWND control, POINT client);
 void DragMouse(HWND control, POINT fromClient, POINT toClient);
 void ClickMouse(HWND control, POINT client, int clicks = 1);
 void RightClickMouse(HWND control, POINT client);
+// Arranges a real click on an entry of the next popup menu that opens (by
+// position, separators counted), once it stands open.
+void ClickMenuEntryWhenItOpens(int position);
 // A point in the left quarter of the character at index in a text box, where
 // a click puts the caret before it (from EM_POSFROMCHAR).
 POINT PointOfCharacter(HWND box, int index);

@@ -23,13 +23,13 @@ constexpr Box kBoxes[] = {
     {false, "编辑框1"}, {false, "编辑框2"}, {true, "编辑框_特征码1"}, {true, "编辑框_特征码2"}, {true, "编辑框_结果"},
 };
 
-// Reading order of each window's controls, with every control enabled.
+// Tab order of each window, with every control enabled: each box with the
+// buttons that work on it, then the window's commands; the mode group is
+// one stop, at its checked button.
 constexpr std::string_view kMainTabOrder[] = {
-    "编辑框1",          "按钮_原文22分开",      "按钮_清空",           "选择框_窗口置顶",
-    "按钮_原文去空格",  "编辑框2",              "按钮_结果去空格",     "选择框_结果22分开",
-    "按钮_文本到字节集", "单选框_文本到Ascii",   "单选框_文本到Unicode", "单选框_Ascii到Unicode",
-    "按钮_打开计算器",  "按钮_字节集到文本",    "单选框_Ascii到文本",  "单选框_Unicode到文本",
-    "单选框_Unicode到Ascii", "按钮_对比特征码",
+    "编辑框1",           "按钮_原文22分开",   "按钮_原文去空格",    "编辑框2",         "按钮_结果去空格",
+    "选择框_结果22分开", "按钮_清空",         "选择框_窗口置顶",    "按钮_文本到字节集", "按钮_字节集到文本",
+    "单选框_文本到Ascii", "按钮_打开计算器",   "按钮_对比特征码",
 };
 constexpr std::string_view kCompareTabOrder[] = {
     "编辑框_特征码1", "编辑框_特征码2", "编辑框_结果", "按钮_去空格", "按钮_22分开", "按钮_对比", "按钮_清空",
@@ -125,7 +125,7 @@ TEST_F(Keyboard, EscClosesNothingAndChangesNoText) {
     }
 }
 
-TEST_F(Keyboard, TabVisitsEveryControlInReadingOrderAndLeavesTheBoxes) {
+TEST_F(Keyboard, TabVisitsEveryControlInTheWindowsOrderAndLeavesTheBoxes) {
     // Everything enabled, so that every control takes its turn.
     at("单选框_文本到Ascii").setChecked(1);  // a hexadecimal mode keeps the pair option enabled
     at("选择框_结果22分开").setDisabled(0);
@@ -212,17 +212,88 @@ TEST_F(Keyboard, CtrlTabTypesATabIntoEveryBox) {
     }
 }
 
-TEST_F(Keyboard, ArrowsMoveBetweenTheRadioButtonsWithoutChoosing) {
-    Focus(*window, at("单选框_文本到Ascii"));
-    PressKeys({VK_RIGHT});
-    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("单选框_文本到Unicode").hwnd(); }));
-    PressKeys({VK_UP});
-    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("单选框_文本到Ascii").hwnd(); }));
-    PressKeys({VK_UP});  // round to the last one
-    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("单选框_Unicode到Ascii").hwnd(); }));
-    for (std::string_view radio : kModeRadios) EXPECT_EQ(at(radio).checked(), 0) << radio;
-    PressKeys({VK_SPACE});
-    EXPECT_TRUE(PumpUntil([&] { return at("单选框_Unicode到Ascii").checked() == 1; }));
+// The modes are one stop: Tab arrives at the checked one (or the first) and
+// leaves the group at once, choosing nothing.
+TEST_F(Keyboard, TheModesAreOneTabStopAtTheCheckedOne) {
+    source().setText("4100");
+    for (std::string_view checked : {std::string_view{}, std::string_view{"单选框_Unicode到文本"}}) {
+        if (!checked.empty()) Click(checked);
+        const Text resultBefore = result().text();
+        Focus(*window, at("按钮_字节集到文本"));
+        PressKeys({VK_TAB});
+        const std::string_view stop = checked.empty() ? "单选框_文本到Ascii" : checked;
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at(stop).hwnd(); })) << stop;
+        PressKeys({VK_TAB});
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at("按钮_打开计算器").hwnd(); })) << stop;
+        PressKeys({VK_SHIFT, VK_TAB});
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at(stop).hwnd(); })) << stop;
+        for (std::string_view radio : kModeRadios) EXPECT_EQ(at(radio).checked(), radio == checked ? 1 : 0) << radio;
+        EXPECT_EQ(result().text(), resultBefore);
+    }
+}
+
+// As in a dialog, the arrows move within the modes and choose the one they
+// reach: left and right along the rows, up and down along the columns,
+// round at the ends; the mode converts at once.
+TEST_F(Keyboard, ArrowsMoveAndChooseWithinTheModes) {
+    struct Step {
+        WORD key;
+        const char* keyThroughX;
+        const char* reached;
+    };
+    const Step steps[] = {
+        {VK_RIGHT, "Right", "单选框_文本到Unicode"}, {VK_DOWN, "Down", "单选框_Unicode到文本"},
+        {VK_LEFT, "Left", "单选框_Ascii到文本"},     {VK_UP, "Up", "单选框_文本到Ascii"},
+        {VK_UP, "Up", "单选框_Unicode到Ascii"},      {VK_RIGHT, "Right", "单选框_文本到Ascii"},
+        {VK_LEFT, "Left", "单选框_Unicode到Ascii"},  {VK_DOWN, "Down", "单选框_文本到Ascii"},
+    };
+    source().setText("4100");
+    for (const bool throughX : {false, true}) {
+        Click("单选框_文本到Ascii");
+        if (throughX) MoveMouseOnto(*window);
+        Focus(*window, at("单选框_文本到Ascii"));
+        for (const Step& step : steps) {
+            if (throughX) {
+                if (!PressKeysThroughX(step.keyThroughX)) GTEST_SKIP() << "no X server to press keys through";
+            } else {
+                PressKeys({step.key});
+            }
+            EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at(step.reached).hwnd(); }))
+                << step.reached << (throughX ? " through the X server" : "");
+            for (std::string_view radio : kModeRadios) {
+                EXPECT_EQ(at(radio).checked(), radio == step.reached ? 1 : 0) << radio << " after " << step.reached;
+            }
+            // The result is the one its mode gives: clicking the mode again changes nothing.
+            const Text converted = result().text();
+            Click(step.reached);
+            EXPECT_EQ(result().text(), converted) << step.reached;
+        }
+    }
+    PressKeys({VK_SPACE});  // Space on the chosen one keeps it chosen
+    EXPECT_EQ(at("单选框_文本到Ascii").checked(), 1);
+}
+
+// The check box without a caption of its own shows its focus on the label
+// that stands as its caption, and only while it has the focus.
+TEST_F(Keyboard, TopMostCheckBoxShowsItsFocusOnItsCaption) {
+    const RECT caption = PlaceInParent(at("透明标签_窗口置顶").hwnd());
+    const auto shownAfter = [&](std::initializer_list<WORD> keys, const char* focused) {
+        PressKeys(keys);
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == at(focused).hwnd(); })) << focused;
+        PumpFor(60);
+        return CapturePixels(window->hwnd(), caption);
+    };
+    Focus(*window, at("按钮_清空"));
+    const Pixels focused = shownAfter({VK_TAB}, "选择框_窗口置顶");
+    const Pixels unfocused = shownAfter({VK_TAB}, "按钮_文本到字节集");
+    const Pixels focusedAgain = shownAfter({VK_SHIFT, VK_TAB}, "选择框_窗口置顶");
+    int changed = 0;
+    for (int y = 0; y < focused.height; ++y) {
+        for (int x = 0; x < focused.width; ++x) changed += focused.at(x, y) != unfocused.at(x, y);
+    }
+    EXPECT_GE(changed, 20) << "a frame around the caption's four characters";
+    EXPECT_EQ(focusedAgain, focused);
+    EXPECT_EQ(shownAfter({VK_TAB}, "按钮_文本到字节集"), unfocused);
 }
 
 TEST_F(Keyboard, EnterPressesTheFocusedButton) {

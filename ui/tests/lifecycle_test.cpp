@@ -93,7 +93,7 @@ TEST(Lifecycle, ClosingTheMainWindowDuringAConversionIsSafe) {
     PostMessageW(main->hwnd(), WM_CLOSE, 0, 0);
     {
         HandlerScope handler;  // as when a click or an edit runs it
-        ConvertForMode(*main, {"单选框_Ascii到文本", PumpThenAnswer, false, false});
+        ConvertForMode(*main, {.radio = "单选框_Ascii到文本", .convert = PumpThenAnswer});
         EXPECT_FALSE(main->isOpen());
         EXPECT_EQ((*main)["编辑框2"].text(), "");
     }

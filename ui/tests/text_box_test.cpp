@@ -4,11 +4,15 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <imm.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/tests/gui_support.h"
@@ -39,13 +43,24 @@ const ControlRow kControls[] = {
      {.textChanged = OnChanged}},
     {"编辑框_乙", ControlKind::EditBox, {10, 70, 304, 48}, "", {.font = {15}, .multiLine = true}},
     {"按钮_甲", ControlKind::Button, {10, 130, 80, 24}, "按钮"},
+    {"编辑框_丙", ControlKind::EditBox, {200, 130, 24, 20}, "", {.hidden = true}},
 };
-const WindowTable kBoxWindow{"文本框测试", 360, 220, kControls};
+// Tab goes from the first box to the button, then to the second box: not the
+// order the controls were made in.
+constexpr std::string_view kTabOrder[] = {"编辑框_甲", "按钮_甲", "编辑框_乙"};
+const WindowTable kBoxWindow{
+    .title = "文本框测试", .width = 360, .height = 220, .controls = kControls, .tabOrder = kTabOrder};
 
-// What the box tells its parent.
+// What the box tells its parent: its commands, and the selections it reports.
 std::vector<int> notifications;
+std::vector<std::pair<LONG, LONG>> selectionReports;
 LRESULT CALLBACK RecordNotifications(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR box) {
     if (message == WM_COMMAND && static_cast<DWORD_PTR>(lParam) == box) notifications.push_back(HIWORD(wParam));
+    if (const auto* change = reinterpret_cast<const SELCHANGE*>(lParam);
+        message == WM_NOTIFY && reinterpret_cast<DWORD_PTR>(change->nmhdr.hwndFrom) == box &&
+        change->nmhdr.code == EN_SELCHANGE) {
+        selectionReports.emplace_back(change->chrg.cpMin, change->chrg.cpMax);
+    }
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
@@ -70,6 +85,7 @@ protected:
         ProcessPendingEvents();
         changes = 0;
         notifications.clear();
+        selectionReports.clear();
     }
     static Control& box() { return (*window)["编辑框_甲"]; }
     static Control& other() { return (*window)["编辑框_乙"]; }
@@ -165,6 +181,28 @@ TEST_F(TextBoxTest, ClipboardBothWays) {
     EXPECT_EQ(ClipboardText(hwnd()), std::u16string(u"中文abc中文\U0001F600é字"));
     PressKeys({VK_CONTROL, VK_INSERT});  // copy with nothing selected leaves the clipboard
     EXPECT_EQ(ClipboardText(hwnd()), std::u16string(u"中文abc中文\U0001F600é字"));
+}
+
+// A pasted text ends at its first NUL, wherever it falls among the blocks
+// the NUL is looked for in.
+TEST_F(TextBoxTest, PasteEndsAtTheFirstNulOrTheBlock) {
+    const auto place = [&](const std::u16string& units) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, units.size() * sizeof(char16_t));
+        ASSERT_NE(block, nullptr);
+        std::memcpy(GlobalLock(block), units.data(), units.size() * sizeof(char16_t));
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(hwnd()));
+        EmptyClipboard();
+        ASSERT_NE(SetClipboardData(CF_UNICODETEXT, block), nullptr);
+        CloseClipboard();
+    };
+    for (const std::size_t nul : {0u, 1u, 255u, 256u, 257u, 700u}) {
+        std::u16string units(nul, u'中');
+        units += u'\0';
+        units += u"after";
+        place(units);
+        EXPECT_EQ(ClipboardText(hwnd()), std::u16string(nul, u'中')) << nul;
+    }
 }
 
 TEST_F(TextBoxTest, UndoAndRedoOverManySteps) {
@@ -281,6 +319,121 @@ TEST_F(TextBoxTest, TheRightClickMenuOffersWhatCanBeDone) {
     }
     EXPECT_EQ(box().text(), " text");
     EXPECT_TRUE(SendMessageW(hwnd(), EM_CANUNDO, 0, 0));  // and the menu's next opening offers 撤销
+}
+
+// The box reports its selection (EN_SELCHANGE) whenever the selection, or
+// the text before it, changes, and when it takes the focus; never otherwise.
+TEST_F(TextBoxTest, ReportsEveryChangeOfItsSelection) {
+    using Reports = std::vector<std::pair<LONG, LONG>>;
+    struct Case {
+        const char* what;
+        std::pair<int, int> from;  // the selection before
+        std::function<void()> act;
+        Reports reported;
+    };
+    const auto key = [](WPARAM code) { return [code] { SendMessageW(hwnd(), WM_KEYDOWN, code, 0); }; };
+    const Case cases[] = {
+        {"a selection by message", {0, 0}, [] { SendMessageW(hwnd(), EM_SETSEL, 1, 3); }, {{1, 3}}},
+        {"the same selection again", {1, 3}, [] { SendMessageW(hwnd(), EM_SETSEL, 1, 3); }, {}},
+        {"End", {0, 0}, key(VK_END), {{5, 5}}},
+        {"Shift+Left, as the model's own move", {5, 5},
+         [] {
+             TextBox::From(hwnd())->model().moveCaret(CaretMove::Left, true);
+             SendMessageW(hwnd(), EM_SCROLLCARET, 0, 0);
+         },
+         {{4, 5}}},
+        {"a typed character", {0, 0}, [] { SendMessageW(hwnd(), WM_CHAR, 'x', 0); }, {{1, 1}}},
+        {"Delete after the caret", {1, 1}, key(VK_DELETE), {}},
+        {"Backspace before it", {1, 1}, key(VK_BACK), {{0, 0}}},
+        {"a write while the caret is at the start", {0, 0}, [] { box().setText("zz"); }, {}},
+        {"a write that moves the caret to the start", {2, 4}, [] { box().setText("zz"); }, {{0, 0}}},
+        {"the text before a selection replaced in place", {3, 5},
+         [] {
+             SendMessageW(hwnd(), EM_SETSEL, 0, 1);
+             SendMessageW(hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Q"));
+         },
+         {{0, 1}, {1, 1}}},
+        {"the focus taken from the other box", {2, 2}, [] { SetFocus(other().hwnd()), SetFocus(hwnd()); }, {{2, 2}}},
+        {"undo", {5, 5}, [] { SendMessageW(hwnd(), WM_CHAR, 'x', 0), SendMessageW(hwnd(), EM_UNDO, 0, 0); },
+         {{6, 6}, {5, 5}}},
+    };
+    for (const Case& c : cases) {
+        box().setText("ab cd");
+        SendMessageW(hwnd(), EM_SETSEL, c.from.first, c.from.second);
+        ProcessPendingEvents();
+        selectionReports.clear();
+        c.act();
+        ProcessPendingEvents();
+        EXPECT_EQ(selectionReports, c.reported) << c.what;
+    }
+}
+
+// A box that is not shown keeps a written text as its bytes and makes its
+// units only when asked for something else: it answers as a shown box does.
+TEST_F(TextBoxTest, AHiddenBoxAnswersAsAShownOne) {
+    Control& hidden = (*window)["编辑框_丙"];
+    for (const Text& text : {Text("41 42\r\n43"), Gbk("中 a"), Text("x"), Text("")}) {
+        hidden.setText(text);
+        other().setText(text);
+        EXPECT_EQ(hidden.text(), text);
+        EXPECT_EQ(hidden.characterCount(), other().characterCount()) << text;
+        wchar_t shown[32] = {};
+        wchar_t held[32] = {};
+        SendMessageW(other().hwnd(), WM_GETTEXT, 32, reinterpret_cast<LPARAM>(shown));
+        hidden.setText("older");
+        hidden.characterCount();  // makes the older text's units
+        hidden.setText(text);     // and this one's are not made yet
+        SendMessageW(hidden.hwnd(), WM_GETTEXT, 32, reinterpret_cast<LPARAM>(held));
+        EXPECT_STREQ(held, shown);
+        for (Control* written : {&hidden, &other()}) {
+            written->setText("older");
+            written->characterCount();
+            written->setText(text);
+            written->setSelectionStart(2);
+            written->setSelectionLength(3);
+        }
+        EXPECT_EQ(hidden.selectionStart(), other().selectionStart()) << text;
+        EXPECT_EQ(hidden.selectionLength(), other().selectionLength()) << text;
+        EXPECT_EQ(hidden.selectedCharacterCount(), other().selectedCharacterCount()) << text;
+        EXPECT_EQ(hidden.countsBeforeSelection().withoutSpaces, other().countsBeforeSelection().withoutSpaces) << text;
+        EXPECT_EQ(hidden.text(), text);
+    }
+    EXPECT_EQ(other().characterCount(), 0);
+    other().setText("ab c");
+    EXPECT_EQ(other().characterCount(), 4);  // the shown box's own count, for the comparisons above
+    EXPECT_FALSE(IsWindowVisible(hidden.hwnd()));
+}
+
+// Units written to a box stay exactly as they are, surrogates and all; its
+// code page text and count follow them, and the write is one change.
+TEST_F(TextBoxTest, UnitsGoInAndOutAsTheyAre) {
+    struct Case {
+        std::u16string units;
+        std::int32_t characters;
+    };
+    const Case cases[] = {
+        {u"a\U0001F600b", 3}, {u"\xD800x\xDC00", 3}, {u"한é中", 3}, {u"", 0}, {u"41 42", 5},
+    };
+    for (const Case& c : cases) {
+        changes = 0;
+        box().setUnits(c.units);
+        EXPECT_EQ(box().units(), c.units);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(box().characterCount(), c.characters);
+        EXPECT_EQ(box().text(), TextFromUnits(c.units));
+        (*window)["编辑框_丙"].setUnits(c.units);  // a box that is not shown holds them alike
+        EXPECT_EQ((*window)["编辑框_丙"].units(), c.units);
+    }
+}
+
+// A Tab that reaches the box itself moves on in the window's own tab order.
+TEST_F(TextBoxTest, ATabThatReachesTheBoxFollowsTheWindowsOrder) {
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(GetFocus(), (*window)["按钮_甲"].hwnd());
+    Focus(*window, other());
+    SendMessageW(other().hwnd(), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(GetFocus(), hwnd());  // round from the last stop to the first
+    EXPECT_EQ(box().text(), "");    // and no tab typed on the way
 }
 
 TEST_F(TextBoxTest, AnswersTheEditControlMessages) {

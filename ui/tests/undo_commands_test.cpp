@@ -27,11 +27,13 @@ TEST_F(UndoCommands, AStrayClearLosesNothing) {
     EXPECT_EQ(result().text(), "4142");  // the live conversion follows the restored source
     EXPECT_EQ(at("透明标签_原文字符数量").text(), "2");
 
-    // Where the empty source is not converted, the result box's own undo brings its text back.
+    // In every mode, the text to UTF-16LE one too, the result follows the source back.
     Click("单选框_文本到Unicode");
     EXPECT_EQ(result().text(), "41004200");
     Click("按钮_清空");
-    UndoIn(*window, result());
+    EXPECT_EQ(result().text(), "");
+    UndoIn(*window, source());
+    EXPECT_EQ(source().text(), "AB");
     EXPECT_EQ(result().text(), "41004200");
 }
 

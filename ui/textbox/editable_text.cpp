@@ -14,18 +14,44 @@ void EditableText::select(std::size_t anchor, std::size_t caret) {
 
 bool EditableText::assign(std::u16string text, bool undoable) {
     if (text.size() > kMaxUnits) return false;
+    assigned(std::exchange(text_, std::move(text)), undoable);
+    return true;
+}
+
+bool EditableText::assignFilled(std::size_t maxUnits, const std::function<std::size_t(char16_t*)>& fill,
+                                bool undoable) {
+    if (maxUnits > kMaxUnits) {
+        std::u16string text(maxUnits, u'\0');
+        text.resize(fill(text.data()));
+        return assign(std::move(text), undoable);
+    }
+    std::u16string old;
+    // An empty write keeps the memory for the text that usually follows it.
+    if (undoable || (maxUnits > 0 && text_.capacity() / 4 > maxUnits)) {
+        old = std::exchange(text_, std::u16string());  // kept by the history, or memory given back
+    } else if (text_.capacity() < maxUnits) {
+        // A fresh buffer with room to grow by an eighth, as a longer result
+        // follows the next keystroke; not twice the old one.
+        std::u16string().swap(text_);
+        text_.reserve(maxUnits + maxUnits / 8);
+    }
+    // The old units stay where the new ones are written over them: only room
+    // beyond the old text is filled first, and no page is faulted in again.
+    text_.resize(maxUnits);
+    text_.resize(fill(text_.data()));
+    assigned(std::move(old), undoable);
+    return true;
+}
+
+void EditableText::assigned(std::u16string old, bool undoable) {
     if (undoable) {
-        const std::size_t inserted = text.size();
-        std::u16string old = std::exchange(text_, std::move(text));
-        history_.record(text_, 0, std::move(old), inserted, selection_, EditKind::Rewrite);
+        history_.record(text_, 0, std::move(old), text_.size(), selection_, EditKind::Rewrite);
     } else {
-        text_ = std::move(text);
         history_.clear();
     }
     selection_ = {};
     modified_ = false;
     listener_.textReset();
-    return true;
 }
 
 bool EditableText::replace(std::size_t begin, std::size_t end, std::u16string_view units, EditKind kind) {
@@ -35,13 +61,15 @@ bool EditableText::replace(std::size_t begin, std::size_t end, std::u16string_vi
     if (text_.size() - (end - begin) > kMaxUnits - std::min(units.size(), kMaxUnits)) return false;
     const Selection before = selection_;
     std::u16string removed = text_.substr(begin, end - begin);
+    const std::size_t size = text_.size() - removed.size() + units.size();
+    // Room to grow by an eighth, so typing after a long paste does not copy the text at once.
+    if (size > text_.capacity()) text_.reserve(size + size / 8);
     text_.replace(begin, end - begin, units);
     const std::size_t caret = SnapToUnit(text_, begin + units.size());
     selection_ = {caret, caret};
     modified_ = true;
-    const std::size_t removedCount = removed.size();
+    listener_.textReplaced(begin, removed, units.size());
     history_.record(text_, begin, std::move(removed), units.size(), before, kind);
-    listener_.textReplaced(begin, removedCount, units.size());
     return true;
 }
 
@@ -54,7 +82,7 @@ bool EditableText::apply(bool undo) {
     if (!(undo ? history_.undo(text_, applied) : history_.redo(text_, applied))) return false;
     selection_ = {SnapToUnit(text_, applied.selection.anchor), SnapToUnit(text_, applied.selection.caret)};
     modified_ = true;
-    listener_.textReplaced(applied.position, applied.removed, applied.inserted);
+    listener_.textReplaced(applied.position, applied.removedUnits, applied.inserted);
     return true;
 }
 

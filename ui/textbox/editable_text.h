@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,9 @@ namespace morvane::ui {
 class EditListener {
 public:
     virtual ~EditListener() = default;
-    // count units at position were replaced by inserted units.
-    virtual void textReplaced(std::size_t position, std::size_t removed, std::size_t inserted) = 0;
+    // The removed units at position were replaced by inserted units (the
+    // text already holds them; removed lives until the call returns).
+    virtual void textReplaced(std::size_t position, std::u16string_view removed, std::size_t inserted) = 0;
     // The whole text was replaced.
     virtual void textReset() = 0;
 };
@@ -38,6 +40,10 @@ public:
     // one step until the history is sealed); any other write starts a new
     // history. False when the text is too long.
     bool assign(std::u16string text, bool undoable);
+    // The same with units that fill writes straight into the text's own
+    // buffer: at most maxUnits of them, returning how many it wrote. A write
+    // that starts a new history reuses the memory of the text it replaces.
+    bool assignFilled(std::size_t maxUnits, const std::function<std::size_t(char16_t*)>& fill, bool undoable);
     // Replaces [begin, end) with units as one step of this kind; the caret
     // goes after them. False when nothing changed.
     bool replace(std::size_t begin, std::size_t end, std::u16string_view units, EditKind kind);
@@ -57,6 +63,8 @@ public:
 
 private:
     bool apply(bool undo);
+    // After the text was replaced as a whole: the history, selection and listener.
+    void assigned(std::u16string old, bool undoable);
 
     std::u16string text_;
     Selection selection_;

@@ -40,6 +40,19 @@ std::size_t NextLineStart(std::u16string_view text, std::size_t start, const Lin
     std::size_t afterBlank = kRunsToEnd;  // where the line may break after a space
     std::size_t i = start;
     while (i < size) {
+        const char16_t unit = text[i];
+        if (unit != u'\t' && unit != u'\r' && !IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+            // Most units stand for themselves: one table read, no look at their neighbours.
+            const int advance = widths.unit(unit);
+            if (unit == u' ') {
+                afterBlank = i + 1;
+            } else if (x + advance > rule.width && i > start) {
+                return afterBlank != kRunsToEnd ? afterBlank : i;
+            }
+            x += advance;
+            ++i;
+            continue;
+        }
         if (IsLineBreakAt(text, i)) return i + 2;
         std::size_t length = 1;
         const int advance = AdvanceAt(text, i, x, widths, length);

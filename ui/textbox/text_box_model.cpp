@@ -7,9 +7,21 @@
 
 namespace morvane::ui {
 
-TextBoxModel::TextBoxModel(GlyphMeasurer& measurer, bool multiLine)
-    : multiLine_(multiLine), widths_(measurer), edits_(kUndoBudgetUnits, *this), layout_(edits_.text(), widths_) {
+TextBoxModel::TextBoxModel(GlyphMeasurer& measurer, bool multiLine, const UnitEncoder* encoder)
+    : multiLine_(multiLine),
+      widths_(measurer),
+      edits_(kUndoBudgetUnits, *this),
+      layout_(edits_.text(), widths_),
+      counts_(edits_.text()),
+      codePageText_(encoder ? std::make_unique<CodePageText>(edits_.text(), *encoder) : nullptr) {
     layout_.setRule({multiLine ? LineBreaks::Wrap : LineBreaks::None, 0});
+}
+
+bool TextBoxModel::takeSelectionChange() {
+    const bool changed = changedBeforeReported_ || selection() != reported_;
+    reported_ = selection();
+    changedBeforeReported_ = false;
+    return changed;
 }
 
 void TextBoxModel::setViewport(int width, int pageLines) {
@@ -25,8 +37,11 @@ void TextBoxModel::fontChanged() {
     keepTopInText();
 }
 
-void TextBoxModel::textReplaced(std::size_t position, std::size_t removed, std::size_t inserted) {
-    layout_.noteEdit(position, removed, inserted);
+void TextBoxModel::textReplaced(std::size_t position, std::u16string_view removed, std::size_t inserted) {
+    layout_.noteEdit(position, removed.size(), inserted);
+    counts_.noteEdit(position, removed, inserted);
+    if (codePageText_) codePageText_->noteEdit(position, removed, inserted);
+    if (position < reported_.end()) changedBeforeReported_ = true;
     goalX_ = -1;
     caretAtLineEnd_ = false;
     keepTopInText();
@@ -34,6 +49,9 @@ void TextBoxModel::textReplaced(std::size_t position, std::size_t removed, std::
 
 void TextBoxModel::textReset() {
     layout_.reset();
+    counts_.reset();
+    if (codePageText_) codePageText_->reset();
+    if (reported_.end() > 0) changedBeforeReported_ = true;
     topLine_ = 0;
     scrollX_ = 0;
     goalX_ = -1;
@@ -230,7 +248,8 @@ void TextBoxModel::scrollToCaret() {
 }
 
 std::size_t TextBoxModel::heldBytes() const {
-    return text().capacity() * sizeof(char16_t) + layout_.heldBytes();
+    return text().capacity() * sizeof(char16_t) + layout_.heldBytes() +
+           (codePageText_ ? codePageText_->heldBytes() : 0);
 }
 
 }  // namespace morvane::ui

@@ -1,17 +1,21 @@
 // Everything a text box knows without a window: its text, selection and
-// history (EditableText), its lines (LineLayout), which line stands at the
+// history (EditableText), its lines (LineLayout), its character counts
+// (TextCounts) and code page text (CodePageText), which line stands at the
 // top, and where the caret goes on each key. The window part only measures
-// glyphs, draws the lines this names and turns input into these calls.
+// glyphs, converts, draws the lines this names and turns input into these calls.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "ui/textbox/advance_widths.h"
+#include "ui/textbox/code_page_text.h"
 #include "ui/textbox/editable_text.h"
 #include "ui/textbox/line_layout.h"
+#include "ui/textbox/text_counts.h"
 
 namespace morvane::ui {
 
@@ -40,7 +44,8 @@ public:
     // Units of removed text the undo history of one box may keep (about 32 MiB).
     static constexpr std::size_t kUndoBudgetUnits = std::size_t{16} << 20;
 
-    TextBoxModel(GlyphMeasurer& measurer, bool multiLine);
+    // With an encoder the box also keeps its text in that code page.
+    TextBoxModel(GlyphMeasurer& measurer, bool multiLine, const UnitEncoder* encoder = nullptr);
     TextBoxModel(const TextBoxModel&) = delete;
     TextBoxModel& operator=(const TextBoxModel&) = delete;
 
@@ -51,6 +56,13 @@ public:
     Selection selection() const { return edits_.selection(); }
     LineLayout& layout() { return layout_; }
     AdvanceWidths& widths() { return widths_; }
+    TextCounts& counts() { return counts_; }
+    // Only for a model made with an encoder.
+    CodePageText& codePageText() { return *codePageText_; }
+
+    // True once after the selection, or the text before its end, changed
+    // since the last call: whatever reports on the selection is out of date.
+    bool takeSelectionChange();
 
     // The text area: its width in pixels and how many whole lines fit in it.
     void setViewport(int width, int pageLines);
@@ -95,7 +107,7 @@ public:
     std::size_t heldBytes() const;
 
 private:
-    void textReplaced(std::size_t position, std::size_t removed, std::size_t inserted) override;
+    void textReplaced(std::size_t position, std::u16string_view removed, std::size_t inserted) override;
     void textReset() override;
     // The line the caret is drawn on (the earlier one at a wrapped line's end).
     std::size_t caretLine();
@@ -108,6 +120,10 @@ private:
     AdvanceWidths widths_;
     EditableText edits_;
     LineLayout layout_;
+    TextCounts counts_;
+    std::unique_ptr<CodePageText> codePageText_;
+    Selection reported_;  // the selection when takeSelectionChange last answered
+    bool changedBeforeReported_ = false;
     int width_ = 0;
     int pageLines_ = 1;
     std::size_t topLine_ = 0;

@@ -72,14 +72,14 @@ void UndoHistory::clear() {
 }
 
 UndoHistory::Applied UndoHistory::swap(std::u16string& text, Step& step) {
-    Applied applied{step.position, step.inTextLength, step.kept.size(), {}};
+    const std::size_t inserted = step.kept.size();
     std::u16string out = text.substr(step.position, step.inTextLength);
     text.replace(step.position, step.inTextLength, step.kept);
     kept_ += out.size();
     kept_ -= step.kept.size();
     step.inTextLength = step.kept.size();
     step.kept = std::move(out);
-    return applied;
+    return {step.position, step.kept, inserted, {}};
 }
 
 bool UndoHistory::undo(std::u16string& text, Applied& applied) {

@@ -56,7 +56,7 @@ public:
     // What an undo or redo did to the text, and the selection it leaves.
     struct Applied {
         std::size_t position = 0;
-        std::size_t removed = 0;
+        std::u16string_view removedUnits;  // held by the history until it next changes
         std::size_t inserted = 0;
         Selection selection;
     };

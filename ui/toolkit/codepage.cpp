@@ -3,8 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-
-#include "core/code_page_936.h"
+#include <cstdint>
 
 namespace morvane::ui {
 namespace {
@@ -27,12 +26,6 @@ std::string FromWide(unsigned codePage, std::wstring_view wide) {
     return bytes;
 }
 
-bool IsAscii(std::u16string_view units) {
-    char16_t any = 0;
-    for (char16_t unit : units) any |= unit;
-    return any < 0x80;
-}
-
 }  // namespace
 
 bool IsAsciiText(std::string_view text) {
@@ -41,68 +34,68 @@ bool IsAsciiText(std::string_view text) {
     return any < 0x80;
 }
 
-std::u16string UnitsFromText(std::string_view text) {
-    if (IsAsciiText(text)) return std::u16string(text.begin(), text.end());  // the common case of hex digits
-    const std::wstring wide = WideFromText(text);
-    return std::u16string(wide.begin(), wide.end());
+bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t& spaces) {
+    // In blocks, so that the loop over each runs in vectors and a byte of a
+    // two-byte character stops the work soon.
+    constexpr std::size_t kBlock = 4096;
+    spaces = 0;
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+        const std::size_t end = std::min(text.size(), at + kBlock);
+        unsigned char any = 0;
+        std::uint16_t blockSpaces = 0;  // 16 bits for eight lanes at once
+        for (std::size_t i = at; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            out[i] = byte;
+            any |= byte;
+            blockSpaces = static_cast<std::uint16_t>(blockSpaces + (byte == ' '));
+        }
+        if (any >= 0x80) return false;
+        spaces += blockSpaces;
+    }
+    return true;
 }
+
+std::size_t UnitsFromTextInto(std::string_view text, char16_t* out) {
+    if (IsAsciiText(text)) {  // the common case of hex digits
+        std::transform(text.begin(), text.end(), out, [](char byte) { return static_cast<char16_t>(byte); });
+        return text.size();
+    }
+    std::size_t written = 0;
+    // Pieces keep the counts within the API's int; a piece ends after a
+    // one-byte character, so no character is cut.
+    constexpr std::size_t kPiece = std::size_t{1} << 26;
+    while (!text.empty()) {
+        std::size_t length = std::min(text.size(), kPiece);
+        while (length < text.size() && length > 0 && static_cast<unsigned char>(text[length - 1]) >= 0x80) --length;
+        if (length == 0) length = std::min(text.size(), kPiece);
+        written += static_cast<std::size_t>(MultiByteToWideChar(kTextCodePage, 0, text.data(), static_cast<int>(length),
+                                                                reinterpret_cast<wchar_t*>(out + written),
+                                                                static_cast<int>(length)));
+        text.remove_prefix(length);
+    }
+    return written;
+}
+
+std::u16string UnitsFromText(std::string_view text) {
+    std::u16string units(text.size(), u'\0');
+    units.resize(UnitsFromTextInto(text, units.data()));
+    return units;
+}
+
 
 Text TextFromUnits(std::u16string_view units) {
-    if (IsAscii(units)) {
-        Text text(units.size(), '\0');
-        std::transform(units.begin(), units.end(), text.begin(), [](char16_t unit) { return static_cast<char>(unit); });
-        return text;
-    }
-    return TextFromWide(std::wstring_view(reinterpret_cast<const wchar_t*>(units.data()), units.size()));
+    Text text;
+    CodePageEncoder().encode(units, text);
+    return text;
 }
-
-namespace {
-
-// Each unit of the basic plane becomes one character of the code page (a
-// lone surrogate becomes "?"); a surrogate pair becomes one or two "?".
-std::size_t PairBytes() {
-    static const std::size_t bytes = TextFromUnits(u"\U0001F600").size();
-    return bytes;
-}
-
-// Bytes and units of the character at the given places.
-struct Step {
-    std::size_t bytes;
-    std::size_t units;
-};
-
-Step StepAt(std::u16string_view units, std::string_view converted, std::size_t unit, std::size_t offset) {
-    if (unit + 1 < units.size() && units[unit] >= 0xD800 && units[unit] <= 0xDBFF && units[unit + 1] >= 0xDC00 &&
-        units[unit + 1] <= 0xDFFF)
-        return {PairBytes(), 2};
-    const bool lead = Cp936().IsLead(static_cast<std::uint8_t>(converted[offset]));
-    return {lead && offset + 1 < converted.size() ? 2u : 1u, 1};
-}
-
-}  // namespace
 
 std::size_t ByteOffsetOfUnit(std::u16string_view units, std::string_view converted, std::size_t unitIndex,
                              std::size_t fromUnit, std::size_t fromByte) {
-    std::size_t offset = fromByte;
-    for (std::size_t unit = fromUnit; unit < unitIndex && unit < units.size() && offset < converted.size();) {
-        const Step step = StepAt(units, converted, unit, offset);
-        if (unit + step.units > unitIndex) break;
-        offset += step.bytes;
-        unit += step.units;
-    }
-    return std::min(offset, converted.size());
+    return PlaceOfUnit(units, converted, CodePageEncoder().pairBytes(), unitIndex, {fromUnit, fromByte}).byte;
 }
 
 std::size_t UnitOfByteOffset(std::u16string_view units, std::string_view converted, std::size_t byteOffset) {
-    std::size_t offset = 0;
-    std::size_t unit = 0;
-    while (unit < units.size() && offset < converted.size()) {
-        const Step step = StepAt(units, converted, unit, offset);
-        if (offset + step.bytes > byteOffset) break;
-        offset += step.bytes;
-        unit += step.units;
-    }
-    return unit;
+    return PlaceOfByte(units, converted, CodePageEncoder().pairBytes(), byteOffset).unit;
 }
 
 std::wstring WideFromText(std::string_view text) { return ToWide(kTextCodePage, text); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "ui/textbox/code_page_text.h"
 
 namespace morvane::ui {
 
@@ -20,6 +21,15 @@ bool IsAsciiText(std::string_view text);
 // The same for the text box's UTF-16 units.
 std::u16string UnitsFromText(std::string_view text);
 Text TextFromUnits(std::u16string_view units);
+// The units of text written into out, which has room for text.size() units
+// (no character takes fewer bytes than units); returns how many were written.
+std::size_t UnitsFromTextInto(std::string_view text, char16_t* out);
+// The same in one pass for a text of one-byte characters, counting its
+// spaces on the way; false, with out partly written, for any other text.
+bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t& spaces);
+
+// The text boxes' conversion to code page 936, as TextFromUnits does it.
+const UnitEncoder& CodePageEncoder();
 
 // For units and converted = TextFromUnits(units): the byte offset where unit
 // index starts, and the unit index of a byte offset (rounded down to the start

@@ -3,12 +3,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
+#include "ui/toolkit/focus_frame.h"
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/user_command.h"
 #include "ui/toolkit/label_fit.h"
@@ -16,6 +19,7 @@
 #include "ui/toolkit/mark_region.h"
 #include "ui/toolkit/progress_bar.h"
 #include "ui/toolkit/window.h"
+#include "ui/toolkit/work_clock.h"
 
 namespace morvane::ui {
 namespace {
@@ -183,13 +187,49 @@ Text Control::text() const {
     return TextFromWide(wideText());
 }
 
+void Control::writeBox(TextBox& edit, std::string_view text, Text* handedOver) {
+    ++quietWrites_;
+    if (handedOver) {
+        edit.writeText(std::move(*handedOver), UserCommandScope::Current());
+    } else {
+        edit.writeText(text, UserCommandScope::Current());
+    }
+    --quietWrites_;
+    afterBoxWrite();
+}
+
+void Control::afterBoxWrite() {
+    raiseTextChanged();
+    if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
+}
+
+const std::u16string& Control::units() const {
+    static const std::u16string none;
+    TextBox* edit = box();
+    return edit ? edit->model().text() : none;
+}
+
+void Control::setUnits(std::u16string units) {
+    TextBox* edit = box();
+    if (!edit) return;
+    ++quietWrites_;
+    edit->writeUnits(std::move(units), UserCommandScope::Current());
+    --quietWrites_;
+    afterBoxWrite();
+}
+
+void Control::setText(Text&& text) {
+    if (TextBox* edit = box()) {
+        writeBox(*edit, text, &text);
+    } else {
+        setText(std::string_view(text));
+    }
+}
+
 void Control::setText(std::string_view text) {
     if (!hwnd_) return;
     if (TextBox* edit = box()) {
-        ++quietWrites_;
-        edit->writeText(text, UserCommandScope::Current());
-        --quietWrites_;
-        raiseTextChanged();
+        writeBox(*edit, text, nullptr);
         return;
     }
     setWideText(WideFromText(text));
@@ -207,7 +247,41 @@ void Control::append(std::string_view text) {
     ++quietWrites_;
     edit->appendText(text, UserCommandScope::Current());
     --quietWrites_;
-    raiseTextChanged();
+    afterBoxWrite();
+}
+
+std::shared_ptr<const Text> Control::textSnapshot() const {
+    if (TextBox* edit = box()) return edit->textSnapshot();
+    return std::make_shared<const Text>(text());
+}
+
+namespace {
+
+std::int32_t Saturated(std::size_t n) { return static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX)); }
+
+}  // namespace
+
+std::int32_t Control::characterCount() const {
+    TextBox* edit = box();
+    WorkScope work(Work::Boxes);
+    return edit ? Saturated(edit->model().counts().whole().characters) : 0;
+}
+
+CaretCounts Control::countsBeforeSelection() const {
+    TextBox* edit = box();
+    if (!edit) return {};
+    WorkScope work(Work::Boxes);
+    TextBoxModel& model = edit->model();
+    const CharacterTally before = model.counts().before(model.selection().begin());
+    return {Saturated(before.characters), Saturated(before.characters - before.spaces)};
+}
+
+std::int32_t Control::selectedCharacterCount() const {
+    TextBox* edit = box();
+    if (!edit) return 0;
+    WorkScope work(Work::Boxes);
+    TextBoxModel& model = edit->model();
+    return Saturated(model.counts().between(model.selection().anchor, model.selection().caret).characters);
 }
 
 // A transparent label has no background of its own: what stood behind the old
@@ -273,6 +347,8 @@ void Control::setPeriod(int milliseconds) {
 
 void Control::setPartText(int part, std::string_view text) {
     if (!hwnd_ || part < 0 || part >= static_cast<int>(row_.settings.parts.size())) return;
+    // The status follows every caret move; a part whose text stays is not drawn again.
+    if (partText(part) == text) return;
     SendMessageW(hwnd_, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(WideFromText(text).c_str()));
 }
 
@@ -295,6 +371,21 @@ void Control::raiseTextChanged() {
 
 void Control::onEditNotification(int code) {
     if (code == EN_CHANGE && quietWrites_ == 0) raiseTextChanged();
+}
+
+void Control::onSelectionNotification() {
+    if (quietWrites_ > 0) {
+        selectionChangedQuietly_ = true;
+    } else {
+        raiseSelectionChanged();
+    }
+}
+
+void Control::raiseSelectionChanged() {
+    if (!row_.handlers.selectionChanged || !hwnd_) return;
+    HandlerScope scope;
+    UserCommandScope derived(false);
+    row_.handlers.selectionChanged(owner_, *this);
 }
 
 void Control::onClicked() {
@@ -345,12 +436,38 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         }
+        case WM_PAINT:
+            if (row_.kind == ControlKind::Label) {
+                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                if (const Control* owner = captionOwner(); owner && ShowsFocus(owner->hwnd()))
+                    DrawFocusFrameAroundText(hwnd);
+                return result;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+            if (!row_.settings.captionLabel.empty()) {
+                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                if (Control* label = owner_.find(row_.settings.captionLabel); label && label->hwnd_) {
+                    label->redrawBehindLabel();  // with its focus frame, or without
+                }
+                return result;
+            }
+            break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(hwnd, SubclassProc, 0);
             hwnd_ = nullptr;
             break;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+const Control* Control::captionOwner() const {
+    for (const auto& control : owner_.controls()) {
+        if (control->row_.settings.captionLabel == name()) return control.get();
+    }
+    return nullptr;
 }
 
 }  // namespace morvane::ui

@@ -58,6 +58,8 @@ struct Settings {
     bool verticallyCentred = false;   // label
     bool wordWrap = false;            // label
     std::span<const StatusPart> parts;  // status bar
+    // Check box: the label that stands as its caption, and shows its focus.
+    std::string_view captionLabel;
     std::span<const ListColumn> columns;  // list view
     std::span<const MenuItem> contextMenu;  // list view: on a right click, Shift+F10 or the menu key
 };
@@ -78,6 +80,7 @@ struct MouseEvent {
 // Key and mouse handlers return false to swallow the message.
 using KeyHandler = bool (*)(Window&, Control&, KeyEvent);
 using MouseHandler = bool (*)(Window&, Control&, MouseEvent);
+using ControlHandler = void (*)(Window&, Control&);
 // Files and folders dropped on the window, in the order the drop lists them.
 using FilesHandler = void (*)(Window&, std::span<const std::filesystem::path>);
 
@@ -88,6 +91,9 @@ struct Handlers {
     KeyHandler keyPressed = nullptr;
     MouseHandler mouseMoved = nullptr;
     MouseHandler leftButtonUp = nullptr;
+    // Edit box: its caret or selection moved, or the text before it changed
+    // (by the mouse, a key, a menu or a write); after the text-changed handler.
+    ControlHandler selectionChanged = nullptr;
 };
 
 // Names and captions are UTF-8 source text.
@@ -106,6 +112,10 @@ struct WindowTable {
     int height = 0;
     std::span<const ControlRow> controls;
     EventHandler created = nullptr;  // after the controls exist, before the window shows
+    // The order Tab takes through the controls named here; controls not named
+    // follow in reading order. The radio buttons are one stop wherever the
+    // first of them is named.
+    std::span<const std::string_view> tabOrder;
     FilesHandler filesDropped = nullptr;  // the window takes dropped files when set
     std::span<const MenuItem> systemMenu;  // added below the system menu's own items
     EventHandler escapePressed = nullptr;  // Esc in any of its controls; otherwise Esc does nothing

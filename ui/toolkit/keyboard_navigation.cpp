@@ -1,6 +1,7 @@
 #include "ui/toolkit/keyboard_navigation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/toolkit/window.h"
 #include "ui/toolkit/window_extras.h"
@@ -51,27 +52,74 @@ Control* ControlWithFocus(Window& window) {
     return nullptr;
 }
 
-// To the next (or previous) control of the order, round at the ends; only
-// among radio buttons when asked.
-void MoveFocus(Window& window, bool backwards, bool radioButtonsOnly = false) {
-    std::vector<Control*> order = TabOrder(window);
-    if (radioButtonsOnly) {
-        std::erase_if(order, [](const Control* control) { return control->kind() != ControlKind::RadioButton; });
+enum class Reading { ByRows, ByColumns };
+
+// The controls that take the focus and pass the filter, row by row (each row
+// left to right) or column by column (each column top to bottom): a control
+// joins a row when its top lies above the middle of the row's first control,
+// and a column likewise by its left edge.
+template <class Filter>
+std::vector<Control*> InReadingOrder(Window& window, Reading reading, Filter filter) {
+    struct Placed {
+        Control* control;
+        LONG across;  // top for rows, left for columns
+        LONG along;   // left for rows, top for columns
+        LONG middle;  // of its extent across
+    };
+    const bool rows = reading == Reading::ByRows;
+    std::vector<Placed> placed;
+    for (auto& control : window.controls()) {
+        if (!TakesFocus(*control) || !filter(*control)) continue;
+        const RECT r = PlaceOf(control->hwnd());
+        placed.push_back(rows ? Placed{control.get(), r.top, r.left, (r.top + r.bottom) / 2}
+                              : Placed{control.get(), r.left, r.top, (r.left + r.right) / 2});
     }
-    if (order.empty()) return;
-    const auto current = std::find(order.begin(), order.end(), ControlWithFocus(window));
-    std::size_t next = backwards ? order.size() - 1 : 0;
-    if (current != order.end()) {
-        const auto index = static_cast<std::size_t>(current - order.begin());
-        next = (index + (backwards ? order.size() - 1 : 1)) % order.size();
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.across != b.across ? a.across < b.across : a.along < b.along;
+    });
+    std::vector<Control*> order;
+    for (auto line = placed.begin(); line != placed.end();) {
+        const LONG middle = line->middle;
+        const auto lineEnd = std::find_if(line + 1, placed.end(), [&](const Placed& p) { return p.across >= middle; });
+        std::stable_sort(line, lineEnd, [](const Placed& a, const Placed& b) { return a.along < b.along; });
+        for (auto it = line; it != lineEnd; ++it) order.push_back(it->control);
+        line = lineEnd;
     }
-    HWND root = window.hwnd();
+    return order;
+}
+
+bool IsRadioButton(const Control& control) { return control.kind() == ControlKind::RadioButton; }
+
+// The stop of the radio buttons: the checked one, or else the first.
+Control* RadioStop(Window& window) {
+    const std::vector<Control*> group = InReadingOrder(window, Reading::ByRows, IsRadioButton);
+    for (Control* radio : group) {
+        if (radio->checked() == 1) return radio;
+    }
+    return group.empty() ? nullptr : group.front();
+}
+
+void ShowFocusCues(Window& window) {
+    // Whoever moves by keyboard gets to see where the focus went.
+    SendMessageW(window.hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+void FocusByKeyboard(Window& window, Control& target) {
     {
         FocusMoveScope scope;
-        SetFocus(order[next]->hwnd());
+        SetFocus(target.hwnd());
     }
-    // Whoever moves by keyboard gets to see where the focus went.
-    SendMessageW(root, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    ShowFocusCues(window);
+}
+
+// Steps through an order from the control that has the focus, round at the
+// ends; from the first (or last) when none of them has it.
+Control* Step(const std::vector<Control*>& order, Control* current, bool backwards) {
+    if (order.empty()) return nullptr;
+    const auto at = std::find(order.begin(), order.end(), current);
+    if (at == order.end()) return backwards ? order.back() : order.front();
+    const auto index = static_cast<std::size_t>(at - order.begin());
+    return order[(index + (backwards ? order.size() - 1 : 1)) % order.size()];
 }
 
 bool HandleTab(Window& window, const MSG& message) {
@@ -85,16 +133,23 @@ bool HandleTab(Window& window, const MSG& message) {
         DispatchMessageW(&keyDown);
         return true;
     }
-    MoveFocus(window, GetKeyState(VK_SHIFT) < 0);
+    MoveFocusInTabOrder(window, GetKeyState(VK_SHIFT) < 0);
     return true;
 }
 
-// The arrow keys move between the radio buttons, as in a dialog; choosing
-// one is left to Space or a click.
+// The arrow keys move within the radio buttons and choose the one they
+// reach, as in a dialog: left and right along the rows, up and down along
+// the columns, round at the ends.
 bool MoveAmongRadioButtons(Window& window, WPARAM key) {
     Control* focused = ControlWithFocus(window);
-    if (!focused || focused->kind() != ControlKind::RadioButton) return false;
-    MoveFocus(window, key == VK_LEFT || key == VK_UP, true);
+    if (!focused || !IsRadioButton(*focused)) return false;
+    const bool vertical = key == VK_UP || key == VK_DOWN;
+    const std::vector<Control*> group =
+        InReadingOrder(window, vertical ? Reading::ByColumns : Reading::ByRows, IsRadioButton);
+    Control* next = Step(group, focused, key == VK_LEFT || key == VK_UP);
+    if (!next) return true;
+    FocusByKeyboard(window, *next);
+    SendMessageW(next->hwnd(), BM_CLICK, 0, 0);
     return true;
 }
 
@@ -108,29 +163,33 @@ bool PressFocusedButton(Window& window) {
 }  // namespace
 
 std::vector<Control*> TabOrder(Window& window) {
-    struct Placed {
-        Control* control;
-        RECT place;
-    };
-    std::vector<Placed> placed;
-    for (auto& control : window.controls()) {
-        if (TakesFocus(*control)) placed.push_back({control.get(), PlaceOf(control->hwnd())});
+    const auto any = [](const Control&) { return true; };
+    const std::vector<Control*> reading = InReadingOrder(window, Reading::ByRows, any);
+    std::vector<Control*> named;
+    for (std::string_view name : window.table().tabOrder) {
+        Control* control = window.find(name);
+        if (control && std::find(reading.begin(), reading.end(), control) != reading.end()) named.push_back(control);
     }
-    const auto above = [](const Placed& a, const Placed& b) {
-        return a.place.top != b.place.top ? a.place.top < b.place.top : a.place.left < b.place.left;
-    };
-    const auto leftOf = [](const Placed& a, const Placed& b) { return a.place.left < b.place.left; };
-    std::stable_sort(placed.begin(), placed.end(), above);
+    for (Control* control : reading) {
+        if (std::find(named.begin(), named.end(), control) == named.end()) named.push_back(control);
+    }
+    std::vector<Control*> stops;
+    Control* radioStop = RadioStop(window);
+    for (Control* control : named) {
+        if (!IsRadioButton(*control)) {
+            stops.push_back(control);
+        } else if (radioStop) {
+            stops.push_back(std::exchange(radioStop, nullptr));  // where the first of them stands
+        }
+    }
+    return stops;
+}
 
-    std::vector<Control*> order;
-    for (auto row = placed.begin(); row != placed.end();) {
-        const LONG middle = (row->place.top + row->place.bottom) / 2;
-        const auto rowEnd = std::find_if(row + 1, placed.end(), [&](const Placed& p) { return p.place.top >= middle; });
-        std::stable_sort(row, rowEnd, leftOf);
-        for (auto it = row; it != rowEnd; ++it) order.push_back(it->control);
-        row = rowEnd;
-    }
-    return order;
+void MoveFocusInTabOrder(Window& window, bool backwards) {
+    Control* focused = ControlWithFocus(window);
+    // A radio button that is not the group's stop stands for the group.
+    if (focused && IsRadioButton(*focused)) focused = RadioStop(window);
+    if (Control* next = Step(TabOrder(window), focused, backwards)) FocusByKeyboard(window, *next);
 }
 
 bool HandleNavigationKey(Window& window, const MSG& message) {

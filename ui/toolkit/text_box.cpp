@@ -1,6 +1,7 @@
 #include "ui/toolkit/text_box.h"
 
 #include <windowsx.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <utility>
@@ -56,7 +57,7 @@ TextBox* TextBox::From(HWND hwnd) {
     return reinterpret_cast<TextBox*>(GetWindowLongPtrW(hwnd, 0));
 }
 
-TextBox::TextBox(HWND hwnd, bool multiLine) : hwnd_(hwnd), model_(measurer_, multiLine) {}
+TextBox::TextBox(HWND hwnd, bool multiLine) : hwnd_(hwnd), model_(measurer_, multiLine, &CodePageEncoder()) {}
 
 LRESULT CALLBACK TextBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -73,6 +74,7 @@ LRESULT CALLBACK TextBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     ++box->busy_;
     WorkScope work(Work::Boxes);
+    box->makePendingUnits();
     const LRESULT result = box->handle(message, wParam, lParam);
     if (--box->busy_ == 0 && box->destroyed_) delete box;
     return result;
@@ -123,6 +125,7 @@ LRESULT TextBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowCaret(hwnd_);
             InvalidateRect(hwnd_, nullptr, FALSE);
             notifyParent(EN_SETFOCUS);
+            reportSelection(true);
             return 0;
         case WM_KILLFOCUS:
             focused_ = false;
@@ -338,7 +341,9 @@ void TextBox::cut() {
 }
 
 void TextBox::paste() {
-    if (const auto units = ClipboardText(hwnd_)) changed(model_.paste(*units));
+    bool pasted = false;
+    ReadClipboardText(hwnd_, [&](std::u16string_view units) { pasted = model_.paste(units); });
+    changed(pasted);
 }
 
 void TextBox::undo() { changed(model_.edits().undo()); }
@@ -350,7 +355,11 @@ void TextBox::selectAll() {
 }
 
 void TextBox::moveFocus(bool backwards) {
+    // The window knows its own tab order; a window that does not answer gets
+    // the dialog manager's.
     const HWND root = GetAncestor(hwnd_, GA_ROOT);
+    SendMessageW(root, WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
+    if (destroyed_ || GetFocus() != hwnd_) return;
     const HWND next = GetNextDlgTabItem(root, hwnd_, backwards);
     if (next && next != hwnd_) SetFocus(next);
 }
@@ -367,24 +376,39 @@ void TextBox::changed(bool textChanged, bool scroll) {
     if (scroll) model_.scrollToCaret();
     updateCaret();
     InvalidateRect(hwnd_, nullptr, FALSE);
-    if (textChanged) {
-        text_.reset();
-        notifyParent(EN_CHANGE);
-    }
+    if (textChanged) notifyParent(EN_CHANGE);
+    reportSelection();
+}
+
+void TextBox::reportSelection(bool always) {
+    if (destroyed_ || !(model_.takeSelectionChange() || always)) return;
+    const HWND parent = GetParent(hwnd_);
+    if (!parent) return;
+    const Selection selection = model_.selection();
+    SELCHANGE change{};
+    change.nmhdr = {hwnd_, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd_)), EN_SELCHANGE};
+    change.chrg = {static_cast<LONG>(std::min<std::size_t>(selection.begin(), INT32_MAX)),
+                   static_cast<LONG>(std::min<std::size_t>(selection.end(), INT32_MAX))};
+    change.seltyp = selection.empty() ? SEL_EMPTY : SEL_TEXT;
+    WorkScope work(Work::Program);
+    SendMessageW(parent, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
 }
 
 void TextBox::textWritten() {
     updateCaret();
     InvalidateRect(hwnd_, nullptr, FALSE);
     notifyParent(EN_CHANGE);
+    reportSelection();
 }
 
 const Text& TextBox::text() {
-    if (!text_) {
-        WorkScope work(Work::Boxes);
-        text_ = TextFromUnits(model_.text());
-    }
-    return *text_;
+    WorkScope work(Work::Boxes);
+    return model_.codePageText().bytes();
+}
+
+std::shared_ptr<const Text> TextBox::textSnapshot() {
+    WorkScope work(Work::Boxes);
+    return model_.codePageText().snapshot();
 }
 
 bool TextBox::undoableWrite(std::uint64_t command) {
@@ -395,20 +419,68 @@ bool TextBox::undoableWrite(std::uint64_t command) {
     return undoable;
 }
 
-void TextBox::writeText(std::string_view text, std::uint64_t command) {
+void TextBox::writeText(std::string_view text, std::uint64_t command) { write(text, nullptr, command); }
+
+void TextBox::writeText(Text&& text, std::uint64_t command) { write(text, &text, command); }
+
+void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t command) {
     {
         WorkScope work(Work::Boxes);
-        if (!model_.edits().assign(UnitsFromText(text), undoableWrite(command))) return;
-        if (IsAsciiText(text)) {
-            text_.emplace(text);  // converts back to the same bytes
+        const bool undoable = undoableWrite(command);
+        // A box that is not shown keeps a text of one-byte characters as its
+        // bytes alone, its units made when first needed (makePendingUnits).
+        const bool deferred = !undoable && !IsWindowVisible(hwnd_) && IsAsciiText(text);
+        bool ascii = deferred;  // a text of one-byte characters: its bytes are the text itself
+        if (deferred) {
+            model_.select(0, 0);  // where a write leaves the caret
         } else {
-            text_.reset();
+            // No character takes fewer bytes than units, so the bytes' count is room enough.
+            std::size_t spaces = 0;
+            const auto fill = [&](char16_t* units) {
+                ascii = WidenAsciiCountingSpaces(text, units, spaces);  // the count made on the way
+                return ascii ? text.size() : UnitsFromTextInto(text, units);
+            };
+            if (!model_.edits().assignFilled(text.size(), fill, undoable)) return;
+            if (ascii) model_.counts().reset({text.size(), spaces});
+        }
+        unitsPending_ = deferred;
+        if (ascii) {
+            if (handedOver) {
+                model_.codePageText().assign(std::move(*handedOver));
+            } else {
+                model_.codePageText().assignCopy(text);
+            }
         }
     }
     textWritten();
 }
 
+void TextBox::writeUnits(std::u16string units, std::uint64_t command) {
+    {
+        WorkScope work(Work::Boxes);
+        if (!model_.edits().assign(std::move(units), undoableWrite(command))) return;
+        unitsPending_ = false;
+    }
+    textWritten();
+}
+
+void TextBox::makePendingUnits() {
+    if (!unitsPending_) return;
+    unitsPending_ = false;
+    WorkScope work(Work::Boxes);
+    std::string bytes = model_.codePageText().takeBytes();
+    std::size_t spaces = 0;
+    const auto fill = [&](char16_t* units) {
+        WidenAsciiCountingSpaces(bytes, units, spaces);  // only one-byte texts wait for their units
+        return bytes.size();
+    };
+    model_.edits().assignFilled(bytes.size(), fill, false);
+    model_.counts().reset({bytes.size(), spaces});
+    model_.codePageText().assign(std::move(bytes));
+}
+
 void TextBox::appendText(std::string_view text, std::uint64_t command) {
+    makePendingUnits();
     {
         WorkScope work(Work::Boxes);
         const bool undoable = undoableWrite(command);
@@ -416,36 +488,42 @@ void TextBox::appendText(std::string_view text, std::uint64_t command) {
         model_.select(end, end);
         if (!model_.paste(UnitsFromText(text))) return;
         if (!undoable) model_.edits().forgetHistory();
-        text_.reset();
         model_.scrollToCaret();
     }
     textWritten();
 }
 
 std::size_t TextBox::selectionStartBytes() {
+    makePendingUnits();
     WorkScope work(Work::Boxes);
-    return ByteOffsetOfUnit(model_.text(), text(), model_.selection().begin());
+    return model_.codePageText().byteOffsetOf(model_.selection().begin());
 }
 
 std::size_t TextBox::selectionLengthBytes() {
+    makePendingUnits();
     WorkScope work(Work::Boxes);
     const Selection selection = model_.selection();
-    const Text& bytes = text();
-    const std::size_t start = ByteOffsetOfUnit(model_.text(), bytes, selection.begin());
-    return ByteOffsetOfUnit(model_.text(), bytes, selection.end(), selection.begin(), start) - start;
+    CodePageText& bytes = model_.codePageText();
+    const std::size_t start = bytes.byteOffsetOf(selection.begin());
+    return bytes.byteOffsetOf(selection.end()) - start;
 }
 
 void TextBox::selectBytes(std::size_t startBytes, std::size_t lengthBytes) {
-    WorkScope work(Work::Boxes);
-    const Text& bytes = text();
-    const std::size_t start = UnitOfByteOffset(model_.text(), bytes, startBytes);
-    const std::size_t end = UnitOfByteOffset(model_.text(), bytes, startBytes + std::min(lengthBytes, bytes.size()));
-    model_.select(start, end);
-    updateCaret();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    makePendingUnits();
+    {
+        WorkScope work(Work::Boxes);
+        CodePageText& bytes = model_.codePageText();
+        const std::size_t size = bytes.bytes().size();
+        const std::size_t start = bytes.unitAtByte(startBytes);
+        const std::size_t end = bytes.unitAtByte(startBytes + std::min(lengthBytes, size));
+        model_.select(start, end);
+        updateCaret();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    reportSelection();
 }
 
-std::size_t TextBox::heldBytes() const { return model_.heldBytes() + (text_ ? text_->capacity() : 0); }
+std::size_t TextBox::heldBytes() const { return model_.heldBytes(); }
 
 void TextBox::setFont(HFONT font) {
     measurer_.setFont(font);

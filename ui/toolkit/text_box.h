@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,10 +28,16 @@ public:
 
     // The text as code page 936 bytes (a character the code page lacks reads as "?").
     const Text& text();
+    // The same bytes, kept as they are while the box goes on changing.
+    std::shared_ptr<const Text> textSnapshot();
     // Writes by the program. Each notifies the parent (EN_CHANGE) once. The
     // writes a user's command makes (numbered, not 0) are one step that Ctrl+Z
-    // reverts; any other write starts a new history.
+    // reverts; any other write starts a new history. A text handed over whole
+    // is kept as the box's bytes when it reads back the same.
     void writeText(std::string_view text, std::uint64_t command);
+    void writeText(Text&& text, std::uint64_t command);
+    // The same with UTF-16 units, kept as they are.
+    void writeUnits(std::u16string units, std::uint64_t command);
     // Moves the caret to the end and inserts text there.
     void appendText(std::string_view text, std::uint64_t command);
 
@@ -40,7 +46,10 @@ public:
     std::size_t selectionLengthBytes();
     void selectBytes(std::size_t startBytes, std::size_t lengthBytes);
 
-    TextBoxModel& model() { return model_; }
+    TextBoxModel& model() {
+        makePendingUnits();
+        return model_;
+    }
     std::size_t heldBytes() const;
 
 private:
@@ -71,7 +80,16 @@ private:
     // After any change: tells the parent, scrolls to the caret, redraws.
     void changed(bool textChanged, bool scroll = true);
     void notifyParent(int code);
+    // Tells the parent when the selection, or the text before it, changed
+    // (EN_SELCHANGE, as rich edit controls send it), or always: a box that
+    // takes the focus brings its caret to whatever shows it.
+    void reportSelection(bool always = false);
     void textWritten();
+    void write(std::string_view text, Text* handedOver, std::uint64_t command);
+    // A box that is not shown (the scratch box) takes a text of one-byte
+    // characters as its bytes alone, and makes its units only when
+    // something first needs them: a message, an edit, its selection.
+    void makePendingUnits();
     // Whether a write by this command can be undone; seals the history when a new command begins.
     bool undoableWrite(std::uint64_t command);
 
@@ -98,13 +116,13 @@ private:
     bool destroyed_ = false;
     GdiMeasurer measurer_;
     TextBoxModel model_;
-    std::optional<Text> text_;  // text() made once per change
+    bool unitsPending_ = false;  // the model's units are older than its code page text
     int lineHeight_ = 16;
     bool focused_ = false;
     bool dragging_ = false;
     int wheelRemainder_ = 0;
-    char16_t pendingHighSurrogate_ = 0;
-    std::uint64_t lastCommand_ = 0;  // the command that wrote last  // first half of a character typed in two messages
+    char16_t pendingHighSurrogate_ = 0;  // first half of a character typed in two messages
+    std::uint64_t lastCommand_ = 0;  // the command that wrote last
 };
 
 }  // namespace morvane::ui

@@ -26,7 +26,6 @@ LRESULT TextBox::editMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& h
         case WM_SETTEXT: {
             const auto* text = reinterpret_cast<const char16_t*>(lParam);
             model_.edits().assign(text ? std::u16string(text) : std::u16string(), false);
-            text_.reset();
             textWritten();
             return TRUE;
         }

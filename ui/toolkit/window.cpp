@@ -1,6 +1,7 @@
 #include "ui/toolkit/window.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +237,15 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (Control* control = header ? controlById(static_cast<int>(header->idFrom)) : nullptr;
+                control && control->kind() == ControlKind::EditBox && header->code == EN_SELCHANGE) {
+                control->onSelectionNotification();
+                return 0;
+            }
+            break;
+        }
         case WM_TIMER:
             if (Control* timer = controlById(static_cast<int>(wParam)); timer && timer->kind() == ControlKind::Timer) {
                 if (timer->row().handlers.tick) {
@@ -261,6 +271,13 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 SetTextColor(dc, RGB(0, 0, 0));
                 SetBkColor(dc, RGB(255, 255, 255));
                 return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+            }
+            break;
+        case WM_NEXTDLGCTL:
+            // A control asks for the next (or previous) one, as in a dialog.
+            if (LOWORD(lParam) == FALSE) {
+                MoveFocusInTabOrder(*this, wParam != 0);
+                return 0;
             }
             break;
         case WM_DPICHANGED:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,13 @@
 namespace morvane::ui {
 
 class TextBox;
+
+// Characters before an edit box's caret (or selection), and how many of them
+// are not spaces.
+struct CaretCounts {
+    std::int32_t characters = 0;
+    std::int32_t withoutSpaces = 0;
+};
 
 class Control {
 public:
@@ -32,7 +40,23 @@ public:
     // text-changed handler once before returning, even when nothing changed.
     Text text() const;
     void setText(std::string_view text);
+    // The same for a text handed over whole, which an edit box keeps without a copy.
+    void setText(Text&& text);
+    void setText(const char* text) { setText(std::string_view(text)); }
     void append(std::string_view text);
+    // Edit box: its text as it stands now, unchanged by later edits.
+    std::shared_ptr<const Text> textSnapshot() const;
+    // Edit box: its own UTF-16 text, every character as it holds it (no code
+    // page in between), valid until the box next changes; and a write of it,
+    // which raises text-changed as setText does.
+    const std::u16string& units() const;
+    void setUnits(std::u16string units);
+
+    // Edit box: the characters it shows (a surrogate pair is one), those
+    // before its selection, and those selected; kept by the box, not counted again.
+    std::int32_t characterCount() const;
+    CaretCounts countsBeforeSelection() const;
+    std::int32_t selectedCharacterCount() const;
 
     int checked() const;
     void setChecked(int checked);  // raises no click
@@ -63,6 +87,11 @@ private:
     void applyDpi(UINT dpi);
     void raiseTextChanged();
     void onEditNotification(int code);
+    void onSelectionNotification();
+    void raiseSelectionChanged();
+    void writeBox(TextBox& edit, std::string_view text, Text* handedOver);
+    // Raises the box's handlers after a write of ours.
+    void afterBoxWrite();
     void onClicked();
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT subclassed(HWND, UINT, WPARAM, LPARAM);
@@ -71,6 +100,8 @@ private:
     void setWideText(const std::wstring& wide);
     std::wstring wideText() const;
     void redrawBehindLabel();
+    // The control whose caption this label is, if any.
+    const Control* captionOwner() const;
 
     Window& owner_;
     const ControlRow& row_;
@@ -78,6 +109,7 @@ private:
     HWND hwnd_ = nullptr;
     int period_ = 0;
     int quietWrites_ = 0;  // EN_CHANGE during our own writes is not the user's edit
+    bool selectionChangedQuietly_ = false;  // during our own write: raised after its text-changed
     std::uint64_t changeCount_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Edits, selection and the undo history of one box's text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@ namespace {
 
 struct Journal final : EditListener {
     struct Entry {
-        std::size_t position, removed, inserted;
+        std::size_t position;
+        std::u16string removed;
+        std::size_t inserted;
         bool operator==(const Entry&) const = default;
     };
-    void textReplaced(std::size_t position, std::size_t removed, std::size_t inserted) override {
-        entries.push_back({position, removed, inserted});
+    void textReplaced(std::size_t position, std::u16string_view removed, std::size_t inserted) override {
+        entries.push_back({position, std::u16string(removed), inserted});
     }
     void textReset() override { ++resets; }
     std::vector<Entry> entries;
@@ -132,9 +135,11 @@ TEST_F(EditableTextTest, ListenerHearsEachReplacedRange) {
     text.select(1, 3);
     text.replaceSelection(u"EYY", EditKind::Other);
     text.undo();
-    EXPECT_EQ(journal.entries, (std::vector<Journal::Entry>{{1, 2, 3}, {1, 3, 2}}));
+    EXPECT_EQ(journal.entries, (std::vector<Journal::Entry>{{1, u"el", 3}, {1, u"EYY", 2}}));
     EXPECT_FALSE(text.replace(2, 2, u"", EditKind::Other));  // nothing to do, nothing heard
     EXPECT_EQ(journal.entries.size(), 2u);
+    text.redo();
+    EXPECT_EQ(journal.entries.back(), (Journal::Entry{1, u"el", 3}));
 }
 
 TEST_F(EditableTextTest, SelectionNeverCutsACharacterInTwo) {
@@ -152,6 +157,30 @@ TEST_F(EditableTextTest, SelectionNeverCutsACharacterInTwo) {
     text.replaceSelection(u"\r", EditKind::Typing);
     EXPECT_EQ(text.text(), u"a\r\nb");
     EXPECT_EQ(text.selection(), (Selection{1, 1}));
+}
+
+// A write filled in place: as many units as the filler wrote, the old text's
+// memory reused by a write that starts a new history, and an undoable one
+// reverted like any other write.
+TEST_F(EditableTextTest, FilledWritesTakeWhatTheFillerWrote) {
+    const auto fill = [](std::u16string_view units) {
+        return [units](char16_t* out) {
+            std::copy(units.begin(), units.end(), out);
+            return units.size();
+        };
+    };
+    text.assign(std::u16string(64, u'x'), false);
+    const char16_t* buffer = text.text().data();
+    ASSERT_TRUE(text.assignFilled(40, fill(u"ab中"), false));  // room for more than it wrote
+    EXPECT_EQ(text.text(), u"ab中");
+    EXPECT_EQ(text.text().data(), buffer);
+    EXPECT_EQ(text.selection(), (Selection{0, 0}));
+    EXPECT_FALSE(text.canUndo());
+    ASSERT_TRUE(text.assignFilled(3, fill(u"xyz"), true));
+    EXPECT_EQ(text.text(), u"xyz");
+    EXPECT_TRUE(text.undo());
+    EXPECT_EQ(text.text(), u"ab中");
+    EXPECT_EQ(journal.resets, 3);
 }
 
 TEST_F(EditableTextTest, ModifiedFollowsUserEditsNotWrites) {

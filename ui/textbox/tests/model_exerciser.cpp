@@ -212,6 +212,26 @@ std::string ModelExerciser::check(const std::string& operation) {
     }
     const CaretPlace caret = model_.caretPlace();
     if (caret.line >= layout.knownLines() || caret.x < 0) return operation + ": caret off its line";
+    return checkCounts(operation);
+}
+
+std::string ModelExerciser::checkCounts(const std::string& operation) {
+    const std::u16string& text = model_.text();
+    const Selection s = model_.selection();
+    TextCounts& counts = model_.counts();
+    if (!(counts.whole() == TallyOf(text, 0, text.size()))) return operation + ": count of the whole text";
+    if (!(counts.before(s.begin()) == TallyOf(text, 0, s.begin()))) return operation + ": count before the selection";
+    if (!(counts.between(s.anchor, s.caret) == TallyOf(text, s.begin(), s.end())))
+        return operation + ": count of the selection";
+    if (model_.codePageText().bytes() != encoder_.encoded(text))
+        return operation + ": code page text of " + Describe(text);
+    // Whoever shows the selection's counts must hear of every change to them.
+    const std::size_t end = reported_.end();
+    const bool changed = s != reported_ || text.substr(0, end) != std::u16string_view(reportedText_).substr(0, end);
+    const bool heard = model_.takeSelectionChange();
+    if (changed && !heard) return operation + ": selection change not reported";
+    reported_ = s;
+    reportedText_ = text;
     return {};
 }
 
