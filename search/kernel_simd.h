@@ -38,6 +38,18 @@ MORVANE_SIMD_TARGET inline void Check(const PatternSet& set, std::uint32_t p, st
 // are then checked in full and the loop goes on.
 constexpr std::size_t kNotes = 64;
 
+// The loops ask for the data this far ahead of where they compare. The
+// processor's own prefetcher stops at each 4 KiB page, and the page cache's
+// pages lie anywhere in memory; the bucket loop does enough work per cache
+// line that, left alone, it waits on memory more than it computes (16
+// signatures ran 2.5 times slower without this). Asking never faults, even
+// past the end of the data.
+constexpr std::size_t kAhead = 2048, kLine = 64;
+
+MORVANE_SIMD_TARGET inline void Prefetch(const std::uint8_t* data, std::size_t pos, std::size_t bytes) {
+    for (std::size_t k = 0; k < bytes; k += kLine) __builtin_prefetch(data + pos + kAhead + k);
+}
+
 struct Note {
     std::size_t pos;      // of the vector
     std::uint32_t bits;   // places in it where the filter fired
@@ -74,6 +86,7 @@ MORVANE_SIMD_TARGET void AnchorLoop(const PatternSet& set, const std::uint8_t* d
         std::size_t count = 0;
         // Whole rounds first, while they fit before both ends.
         for (; count < kNotes && to - pos >= kRound * kWidth && size - pos >= kRound * kWidth + reach; pos += kRound * kWidth) {
+            Prefetch(data, pos, kRound * kWidth);
             V any = Ops::Splat(0);
             V found[kRound][N];
             for (std::size_t k = 0; k < kRound; ++k)
@@ -145,6 +158,7 @@ MORVANE_SIMD_TARGET void BucketLoop(const PatternSet& set, const std::uint8_t* d
     while (pos < to && size - pos >= kWidth + reach) {
         std::size_t count = 0;
         for (; count + kPair <= kNotes && pos < to && size - pos >= kWidth + reach;) {
+            Prefetch(data, pos, kPair * kWidth);
             const bool pair = to - pos >= kPair * kWidth && size - pos >= kPair * kWidth + reach;
             const V first = accepted(pos);
             const V second = pair ? accepted(pos + kWidth) : zero;

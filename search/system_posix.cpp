@@ -29,7 +29,13 @@ namespace {
 // between the copy out of the page cache and the scan.
 constexpr std::size_t kBlock = 256 * 1024;
 // Larger files are mapped a window at a time and searched where the page
-// cache holds them, with no copy; the window bounds the memory they take.
+// cache holds them, with no copy; the window bounds the memory they take
+// (mapped pages count as resident). Measured on page-cached files of 0.6 and
+// 1 GiB: reading them into a reused buffer instead cost 20 to 60% more
+// processor time, the copy; 16 MiB windows, or MADV_SEQUENTIAL, MADV_WILLNEED
+// or MADV_POPULATE_READ in place of MAP_POPULATE, changed nothing beyond the
+// noise. A loop that only loads every byte of the windows takes nearly as
+// long as the search of one signature: memory, not the search, sets the pace.
 constexpr std::uint64_t kMapFrom = 4u << 20;
 constexpr std::size_t kWindow = 8u << 20;
 
