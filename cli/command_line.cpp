@@ -128,7 +128,8 @@ WordsRead ReadConversionWords(const std::vector<std::string>& words, const Comma
     if (options.command == Command::Merge) {
         if (options.operands.size() == 1) read.error = "merge needs two or more signatures, or none to read lines";
     } else if (options.operands.size() > 1) {
-        read.error = "'" + std::string(info.name) + "' reads one input, " + std::to_string(options.operands.size()) + " given";
+        read.error = std::string(1, '\'') + std::string(info.name) + "' reads one input, " +
+                     std::to_string(options.operands.size()) + " given";
     }
     return read;
 }
