@@ -3,6 +3,8 @@
 #include "core/hex.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "core/codec.h"
 #include "core/hex_codecs.h"
@@ -117,14 +119,20 @@ Text AnsiHexToUnicodeHex(std::string_view hex, WindowTies& ties) {
 }
 
 Text UnitsToUnicodeHex(std::u16string_view units) {
-    // The units' own bytes, low byte first, two digits each.
-    std::string bytes(2 * units.size(), '\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    // The units' own bytes, low byte first, two digits each: written straight
+    // into the result, since a keystroke in a box of megabytes runs this over
+    // the whole text.
+    Text hex(4 * units.size(), '\0');
+    if constexpr (std::endian::native == std::endian::little) {
+        // In memory the units already stand as their UTF-16LE bytes.
+        EncodeHex(reinterpret_cast<const unsigned char*>(units.data()), 2 * units.size(), hex.data());
+    } else {
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            std::memcpy(&hex[4 * i], kHexOfByte[units[i] & 0xFF].data(), 2);
+            std::memcpy(&hex[4 * i + 2], kHexOfByte[units[i] >> 8].data(), 2);
+        }
     }
-    HexEncoder encoder;
-    return RunWhole<Text>(encoder, bytes);
+    return hex;
 }
 
 std::u16string UnicodeHexToUnits(std::string_view hex, WindowTies& ties) {
