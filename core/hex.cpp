@@ -79,8 +79,9 @@ Text AnsiHexToText(std::string_view hex, WindowTies& ties) {
 }
 
 Text TextToAnsiHex(std::string_view text, WindowTies&) {
+    // In pieces: the result is written once, not filled with zeros first.
     HexEncoder encoder;
-    return RunWhole<Text>(encoder, text);
+    return RunWholeInPieces<Text>(encoder, text);
 }
 
 Text TextToUnicodeHex(std::string_view text) {
@@ -119,18 +120,26 @@ Text AnsiHexToUnicodeHex(std::string_view hex, WindowTies& ties) {
 }
 
 Text UnitsToUnicodeHex(std::u16string_view units) {
-    // The units' own bytes, low byte first, two digits each: written straight
-    // into the result, since a keystroke in a box of megabytes runs this over
-    // the whole text.
-    Text hex(4 * units.size(), '\0');
-    if constexpr (std::endian::native == std::endian::little) {
-        // In memory the units already stand as their UTF-16LE bytes.
-        EncodeHex(reinterpret_cast<const unsigned char*>(units.data()), 2 * units.size(), hex.data());
-    } else {
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            std::memcpy(&hex[4 * i], kHexOfByte[units[i] & 0xFF].data(), 2);
-            std::memcpy(&hex[4 * i + 2], kHexOfByte[units[i] >> 8].data(), 2);
+    // The units' own bytes, low byte first, two digits each. A keystroke in a
+    // box of megabytes runs this over the whole text, so it reads the units
+    // once and writes the result once: a piece at a time through a small
+    // buffer, never filling the result with zeros first.
+    constexpr std::size_t kPiece = 4096;
+    char digits[4 * kPiece];
+    Text hex;
+    hex.reserve(4 * units.size());
+    for (std::size_t done = 0; done < units.size(); done += kPiece) {
+        const std::u16string_view piece = units.substr(done, kPiece);
+        if constexpr (std::endian::native == std::endian::little) {
+            // In memory the units already stand as their UTF-16LE bytes.
+            EncodeHex(reinterpret_cast<const unsigned char*>(piece.data()), 2 * piece.size(), digits);
+        } else {
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                std::memcpy(digits + 4 * i, kHexOfByte[piece[i] & 0xFF].data(), 2);
+                std::memcpy(digits + 4 * i + 2, kHexOfByte[piece[i] >> 8].data(), 2);
+            }
         }
+        hex.append(digits, 4 * piece.size());
     }
     return hex;
 }
