@@ -79,9 +79,11 @@ Text AnsiHexToText(std::string_view hex, WindowTies& ties) {
 }
 
 Text TextToAnsiHex(std::string_view text, WindowTies&) {
-    // In pieces: the result is written once, not filled with zeros first.
+    // A long text in pieces, so that its result is written once, not filled
+    // with zeros first; a short one in one call, which needs no buffer of its own.
+    constexpr std::size_t kLongText = 64 * 1024;
     HexEncoder encoder;
-    return RunWholeInPieces<Text>(encoder, text);
+    return text.size() < kLongText ? RunWhole<Text>(encoder, text) : RunWholeInPieces<Text>(encoder, text);
 }
 
 Text TextToUnicodeHex(std::string_view text) {
