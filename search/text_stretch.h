@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "search/character_table.h"
 #include "search/run_order.h"
@@ -72,6 +74,10 @@ private:
     void Judge(std::size_t count, bool terminated, bool cut);
     bool Tell(std::size_t from, std::size_t to, std::size_t count, bool terminated, bool cut, int score);
     bool IsWholeAscii(std::size_t count) const;
+    // Moves a best part's ends [from, to) out over the glued ASCII that adds
+    // to its score or costs nothing, within [floor, ceiling).
+    void Widen(std::size_t& from, std::size_t& to, std::size_t floor, std::size_t ceiling, std::span<const int> first,
+               std::span<const int> follow) const;
 
     RunEncoding encoding_;
     unsigned lane_;  // ranks runs of one offset
@@ -81,7 +87,11 @@ private:
 
     std::unique_ptr<char32_t[]> characters_;
     std::unique_ptr<std::uint64_t[]> starts_;  // each character's first byte
-    std::unique_ptr<int[]> follow_, first_;  // the characters' weights (TextJudge::Weights)
+    std::unique_ptr<int[]> follow_, first_;
+    struct Part {
+        std::size_t from, to;
+    };
+    std::vector<Part> peaks_;  // the best parts of a closing stretch, reused  // the characters' weights (TextJudge::Weights)
     std::size_t count_ = 0;
     std::uint64_t end_ = 0;  // after the last character's last byte
     bool han_ = false;
