@@ -138,11 +138,12 @@ std::size_t CountBracket(char32_t c, std::array<int, kBracketKinds>& open) {
 // Text glued to bytes keeps ASCII at its edges that a best part cuts off
 // where it weighs nothing either way: a format or option before it ("%s：",
 // "-h, --help   "), a mnemonic after it ("(_F)"). Measured on the corpus,
-// 8 to 11 in a hundred more of the texts planted bare in GBK and UTF-8 are
-// found whole, 4 to 5 in UTF-16LE, with no more false finds; letting the
-// peak of fewer characters than the least told widen too made the false
-// finds in machine code 0.28 per MiB in UTF-8 (from 0.06), and widening over
-// other characters of no weight found fewer texts whole in GBK.
+// 11 to 13 in a hundred more of the texts planted bare in GBK and UTF-8 are
+// found whole, 5 in UTF-16LE, with no more false finds; letting a peak of
+// fewer characters than the least told widen too made the false finds in
+// machine code 0.28 per MiB in UTF-8 (from 0.06), and widening over other
+// characters of no weight found 1 in a hundred more in UTF-16LE but as many
+// fewer in GBK.
 void Stretch::Widen(std::size_t& from, std::size_t& to, std::size_t floor, std::size_t ceiling,
                     std::span<const int> first, std::span<const int> follow) const {
     // Leftwards: the farthest start over ASCII characters that leaves the
