@@ -5,15 +5,15 @@
 # same files in the same run. Prints, per kind and encoding, the planted texts
 # of at least 4 characters found whole at their offsets (C strings, and bare
 # texts glued to the bytes around them), the false finds per MiB, and the
-# speed of each tool (user CPU seconds, median of RUNS).
+# speed of each tool (processor seconds, user and system, median of RUNS).
 #
-#   bash scripts/strings-bench.sh [MIB [RUNS]]     (default 32 MiB, 5 runs)
+#   bash scripts/strings-bench.sh [MIB [RUNS]]     (default 32 MiB, 9 runs)
 #   bash scripts/strings-bench.sh --smoke          (1 MiB, 1 run: seconds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mib=${1:-32}
-runs=${2:-5}
+runs=${2:-9}
 if [ "$mib" = "--smoke" ]; then mib=1; runs=1; fi
 
 cmake --preset bench >/dev/null
@@ -24,18 +24,17 @@ corpus=build/bench/strings-corpus-$mib
 [ -f "$corpus/random.plants" ] && [ "$(head -1 "$corpus/random.plants" | awk -F'\t' '{print NF}')" = 5 ] ||
   python3 scripts/strings-corpus.py "$corpus" "$mib"
 
-# User CPU seconds of a command, the median of $runs runs (this machine is
-# shared, so wall time says more about the neighbours than about the tool).
-median_user() {
-  local times=() out
-  out=$(mktemp)
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f %U -o "$out" "$@" >/dev/null 2>&1
-    times+=("$(tail -1 "$out")")
-  done
-  rm -f "$out"
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+# Processor seconds of one run of a command, user and system, to the
+# millisecond: /usr/bin/time's hundredths and user time alone are too coarse
+# for runs of a tenth of a second, and where a tool spends its time between
+# the two is its own business.
+cpu_seconds() {
+  local TIMEFORMAT='%3U %3S' took
+  took=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+  awk -v t="$took" 'BEGIN {split(t, f, " "); printf "%.3f\n", f[1] + f[2]}'
 }
+
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 printf '%-7s %-9s %8s %8s %8s %8s %8s %8s %12s\n' kind encoding planted found recall bare found recall "false/MiB"
 for kind in code gzip random; do
@@ -53,9 +52,15 @@ echo
 printf '%-7s %22s %22s %22s\n' kind "morvane-cli strings" "strings -e S" "strings -e l"
 for kind in code gzip random; do
   file=$corpus/$kind.bin
-  ours=$(median_user "$cli" strings "$file")
-  eights=$(median_user strings -e S "$file")
-  wide=$(median_user strings -e l "$file")
-  awk -v k="$kind" -v m="$mib" -v a="$ours" -v b="$eights" -v c="$wide" 'function r(t) {return t > 0 ? m / t : 0}
-    BEGIN {printf "%-7s %9.2f s %6.0f MiB/s %9.2f s %6.0f MiB/s %9.2f s %6.0f MiB/s\n", k, a, r(a), b, r(b), c, r(c)}'
+  # The tools take turns, a run each per round after one round not counted,
+  # so the drift of this shared machine falls on all three alike.
+  ours=() eights=() wide=()
+  for round in $(seq 0 "$runs"); do
+    a=$(cpu_seconds "$cli" strings "$file") b=$(cpu_seconds strings -e S "$file") c=$(cpu_seconds strings -e l "$file")
+    [ "$round" = 0 ] && continue
+    ours+=("$a") eights+=("$b") wide+=("$c")
+  done
+  awk -v k="$kind" -v m="$mib" -v a="$(median "${ours[@]}")" -v b="$(median "${eights[@]}")" -v c="$(median "${wide[@]}")" \
+    'function r(t) {return t > 0 ? m / t : 0}
+    BEGIN {printf "%-7s %9.3f s %6.0f MiB/s %9.3f s %6.0f MiB/s %9.3f s %6.0f MiB/s\n", k, a, r(a), b, r(b), c, r(c)}'
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # find --pid against a running program that holds a planted pattern in its
 # heap and in a file it maps: both hits at the right addresses, the mapped
-# one with its module and offset.
+# one with its module and offset; and strings --pid against the same program,
+# whose heap holds a Chinese text in GBK and one in UTF-16LE.
 # Usage: find_pid_test.sh PROGRAM [RUNNER] [--holder HOLDER] [--wine-holder WINDOWS_HOLDER]
 #   RUNNER (scripts/wine-run.sh, or wine in the x86 machine) runs Windows programs;
 #   HOLDER is the holding program, by default pattern_holder(.exe) beside PROGRAM;
@@ -54,6 +55,18 @@ expect_hits() {
   echo "ok   $name"
 }
 
+# expect_texts NAME FILE SOURCE: the holder's two heap texts among strings' --json lines in FILE.
+expect_texts() {
+  local name=$1 out=$2 source=$3 want
+  for want in \
+    "$(printf '{"source":"%s","offset":%d,"encoding":"gbk","length":5,"text":"文件已保存"}' "$source" $((held_heap + 0x1000)))" \
+    "$(printf '{"source":"%s","offset":%d,"encoding":"utf-16le","length":6,"text":"正在下载更新"}' "$source" $((held_heap + 0x2000)))"; do
+    # Not grep -q: it would stop at the first match and leave tr a broken pipe, a failure under pipefail.
+    if ! tr -d '\r' <"$out" | grep -xF "$want" >/dev/null; then fail "$name: no line '$want' in: $(grep -F '"source"' "$out" | head -20)"; return; fi
+  done
+  echo "ok   $name"
+}
+
 # The holder runs find on itself, so both run alike (natively, or under Wine).
 ${runner:+"$runner"} "$holder" "$hex" held.bin -- "$program" find --pid '{pid}' "$hex" >"$work/self.out" 2>"$work/self.err"
 status=$?
@@ -74,6 +87,17 @@ status=$?
 [ "$status" = 2 ] && grep -q "pid 999999999: " "$work/none.err" && echo "ok   no such process" ||
   fail "no such process: status $status, $(cat "$work/none.err")"
 
+# strings --pid: the heap's texts at their addresses, whole, as the holder wrote them.
+${runner:+"$runner"} "$holder" "$hex" held4.bin -- "$program" strings --json --pid '{pid}' >"$work/strings.out" 2>"$work/strings.err"
+status=$?
+held_heap=""
+read_holder "$work/strings.out"
+if [ "$status" != 0 ] || [ -z "$held_heap" ]; then
+  fail "holder and strings: status $status, $(head -5 "$work/strings.out") $(cat "$work/strings.err")"
+else
+  expect_texts "strings --pid finds the heap's GBK and UTF-16LE texts" "$work/strings.out" "pid $held_pid"
+fi
+
 # A Windows program under Wine, seen from Linux through /proc.
 if [ -n "$wine_holder" ]; then
   mkfifo "$work/hold"
@@ -93,6 +117,8 @@ if [ -n "$wine_holder" ]; then
   else
     "$program" find --pid "$unix_pid" "$hex" >"$work/from-linux.out" 2>&1
     expect_hits "native find reads a program running under Wine" "$work/from-linux.out" "pid $unix_pid" "$work/held3.bin"
+    "$program" strings --json --pid "$unix_pid" >"$work/strings-from-linux.out" 2>&1
+    expect_texts "native strings reads a program running under Wine" "$work/strings-from-linux.out" "pid $unix_pid"
   fi
   exec 7>&-
   wait

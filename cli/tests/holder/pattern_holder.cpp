@@ -1,5 +1,6 @@
-// A program that holds a pattern in its memory for `find --pid` to find: in
-// a block of its heap and in a file it maps. Linux and Windows.
+// A program that holds a pattern in its memory for `find --pid` to find, in
+// a block of its heap and in a file it maps, and a Chinese text in that block
+// for `strings --pid`. Linux and Windows.
 //
 //   pattern_holder [--commit MIB] HEX FILE            plants, says where, waits for standard input to close
 //   pattern_holder [--commit MIB] HEX FILE -- CMD...  plants, says where, then runs CMD with every {pid}
@@ -8,7 +9,8 @@
 //
 // It says, a line each: "pid N", "heap 0xADDRESS", "mapped 0xADDRESS", "file
 // PATH" and "file_offset 0xOFFSET": the pattern lies at heap+0x345 and at
-// mapped+file_offset. The pattern's bytes are decoded straight into the heap
+// mapped+file_offset. The same block holds 文件已保存 in GBK at heap+0x1000
+// and 正在下载更新 in UTF-16LE at heap+0x2000, each ended by a zero. The pattern's bytes are decoded straight into the heap
 // block and written to the file from there, so no other copy of them is left
 // in the program. --commit fills MIB more of memory with changing bytes, for
 // timing a search of a large program.
@@ -33,6 +35,11 @@
 namespace {
 
 constexpr std::size_t kHeapOffset = 0x345, kFileOffset = 0x1234, kFileSize = 0x10000;
+
+// The texts strings must find among the heap's zeros; the block's zeros end them.
+constexpr std::size_t kGbkOffset = 0x1000, kUtf16Offset = 0x2000;
+constexpr unsigned char kGbkText[] = {0xCE, 0xC4, 0xBC, 0xFE, 0xD2, 0xD1, 0xB1, 0xA3, 0xB4, 0xE6};  // 文件已保存
+constexpr char16_t kUtf16Text[] = {0x6B63, 0x5728, 0x4E0B, 0x8F7D, 0x66F4, 0x65B0};                 // 正在下载更新
 
 int Digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -172,6 +179,11 @@ int main(int argc, char** argv) {
         const int high = Digit(argv[1][2 * i]), low = Digit(argv[1][2 * i + 1]);
         if (high < 0 || low < 0) return 2;
         heap[kHeapOffset + i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    std::memcpy(heap + kGbkOffset, kGbkText, sizeof kGbkText);
+    for (std::size_t i = 0; i < sizeof kUtf16Text / sizeof kUtf16Text[0]; ++i) {
+        heap[kUtf16Offset + 2 * i] = static_cast<unsigned char>(kUtf16Text[i] & 0xFF);
+        heap[kUtf16Offset + 2 * i + 1] = static_cast<unsigned char>(kUtf16Text[i] >> 8);
     }
     std::string fullPath;
     const void* mapped = MapFile(argv[2], heap + kHeapOffset, length, fullPath);
