@@ -54,9 +54,10 @@ Bytes RunWhole(Codec& codec, std::string_view in) {
     return out;
 }
 
-// The same for codecs whose room is well beyond what they write: the room for
-// all of it is only reserved, and each piece is converted into a small buffer
-// and appended, so memory that is not used is never touched.
+// The same for codecs whose room is well beyond what they write, or whose
+// output runs to megabytes: the room for all of it is only reserved, and each
+// piece is converted into a small buffer and appended, so memory that is not
+// used is never touched and what is used is written once, not zeroed first.
 template <class Bytes, class Codec>
 Bytes RunWholeInPieces(Codec& codec, std::string_view in) {
     constexpr std::size_t kPiece = 16 * 1024;

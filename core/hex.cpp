@@ -3,6 +3,8 @@
 #include "core/hex.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "core/codec.h"
 #include "core/hex_codecs.h"
@@ -77,8 +79,11 @@ Text AnsiHexToText(std::string_view hex, WindowTies& ties) {
 }
 
 Text TextToAnsiHex(std::string_view text, WindowTies&) {
+    // A long text in pieces, so that its result is written once, not filled
+    // with zeros first; a short one in one call, which needs no buffer of its own.
+    constexpr std::size_t kLongText = 64 * 1024;
     HexEncoder encoder;
-    return RunWhole<Text>(encoder, text);
+    return text.size() < kLongText ? RunWhole<Text>(encoder, text) : RunWholeInPieces<Text>(encoder, text);
 }
 
 Text TextToUnicodeHex(std::string_view text) {
@@ -117,14 +122,28 @@ Text AnsiHexToUnicodeHex(std::string_view hex, WindowTies& ties) {
 }
 
 Text UnitsToUnicodeHex(std::u16string_view units) {
-    // The units' own bytes, low byte first, two digits each.
-    std::string bytes(2 * units.size(), '\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    // The units' own bytes, low byte first, two digits each. A keystroke in a
+    // box of megabytes runs this over the whole text, so it reads the units
+    // once and writes the result once: a piece at a time through a small
+    // buffer, never filling the result with zeros first.
+    constexpr std::size_t kPiece = 4096;
+    char digits[4 * kPiece];
+    Text hex;
+    hex.reserve(4 * units.size());
+    for (std::size_t done = 0; done < units.size(); done += kPiece) {
+        const std::u16string_view piece = units.substr(done, kPiece);
+        if constexpr (std::endian::native == std::endian::little) {
+            // In memory the units already stand as their UTF-16LE bytes.
+            EncodeHex(reinterpret_cast<const unsigned char*>(piece.data()), 2 * piece.size(), digits);
+        } else {
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                std::memcpy(digits + 4 * i, kHexOfByte[piece[i] & 0xFF].data(), 2);
+                std::memcpy(digits + 4 * i + 2, kHexOfByte[piece[i] >> 8].data(), 2);
+            }
+        }
+        hex.append(digits, 4 * piece.size());
     }
-    HexEncoder encoder;
-    return RunWhole<Text>(encoder, bytes);
+    return hex;
 }
 
 std::u16string UnicodeHexToUnits(std::string_view hex, WindowTies& ties) {

@@ -5,13 +5,16 @@
 // Text often lies glued to bytes that happen to decode (a field before a
 // string, code after it), so a stretch is not judged only whole: its
 // characters' weights pick the parts that score best, and each is judged on
-// its own with the score it has as a run. A stretch between two zero
+// its own with the score it has as a run, after widening over the ASCII
+// glued to it that costs it nothing. A stretch between two zero
 // characters (a C string) is judged whole first, so a rare character at
 // either end of a real string stays in it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "search/character_table.h"
 #include "search/run_order.h"
@@ -72,6 +75,10 @@ private:
     void Judge(std::size_t count, bool terminated, bool cut);
     bool Tell(std::size_t from, std::size_t to, std::size_t count, bool terminated, bool cut, int score);
     bool IsWholeAscii(std::size_t count) const;
+    // Moves a best part's ends [from, to) out over the glued ASCII that adds
+    // to its score or costs nothing, within [floor, ceiling).
+    void Widen(std::size_t& from, std::size_t& to, std::size_t floor, std::size_t ceiling, std::span<const int> first,
+               std::span<const int> follow) const;
 
     RunEncoding encoding_;
     unsigned lane_;  // ranks runs of one offset
@@ -82,6 +89,10 @@ private:
     std::unique_ptr<char32_t[]> characters_;
     std::unique_ptr<std::uint64_t[]> starts_;  // each character's first byte
     std::unique_ptr<int[]> follow_, first_;  // the characters' weights (TextJudge::Weights)
+    struct Part {
+        std::size_t from, to;
+    };
+    std::vector<Part> peaks_;  // the best parts of a closing stretch, reused
     std::size_t count_ = 0;
     std::uint64_t end_ = 0;  // after the last character's last byte
     bool han_ = false;

@@ -59,9 +59,15 @@ void ConvertForMode(Window& window, const ConversionMode& mode) {
         result = mode.convert(*source, ties);
         if (ties.Outdated()) return;
     }
-    if (mode.gbkHexResult) window["编辑框_临时"].setText(result);
-    if (mode.hexResult && pairs == 1) result = SplitIntoPairs(result);
-    resultBox.setText(std::move(result));
+    if (mode.hexResult && pairs == 1) {
+        if (mode.gbkHexResult) window["编辑框_临时"].setText(result);
+        resultBox.setText(SplitIntoPairs(result));
+        return;
+    }
+    // The scratch box and the result box hold the same hex: one buffer for both.
+    const auto shared = std::make_shared<const Text>(std::move(result));
+    if (mode.gbkHexResult) window["编辑框_临时"].setSharedText(shared);
+    resultBox.setSharedText(shared);
 }
 
 void OnModeTextToAnsiHex(Window& window) { ConvertForMode(window, kModes[0]); }

@@ -359,6 +359,22 @@ TEST(UnitsToUnicodeHex, WritesEveryCodeUnitExactly) {
         {std::u16string(1, u'\0'), "0000"},
     };
     for (const auto& c : cases) EXPECT_EQ(UnitsToUnicodeHex(c.units), c.hex) << c.hex;
+    // Long texts go sixteen bytes at a time: every length around those
+    // blocks, each unit in its place.
+    const std::u16string unit = u"\uD55C\u00E9\u4E2D\U0001F600\u00FF";
+    for (std::size_t repeats = 0; repeats <= 12; ++repeats) {
+        for (std::size_t extra = 0; extra < unit.size(); ++extra) {
+            std::u16string units;
+            std::string hex;
+            for (std::size_t r = 0; r < repeats; ++r) {
+                units += unit;
+                hex += "5CD5E9002D4E3DD800DEFF00";
+            }
+            units += unit.substr(0, extra);
+            hex += std::string("5CD5E9002D4E3DD800DEFF00").substr(0, 4 * extra);
+            EXPECT_EQ(UnitsToUnicodeHex(units), hex) << units.size() << " units";
+        }
+    }
 }
 
 TEST(UnicodeHexToUnits, ReadsCodeUnitsUpToTheFirstZeroUnit) {

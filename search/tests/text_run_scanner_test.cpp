@@ -103,6 +103,40 @@ TEST(TextRunScanner, FindsTextGluedToBytesThatDecode) {
     }
 }
 
+// The edges of a glued text: ASCII at either end of it (a format, an option,
+// a mnemonic) that weighs no less than nothing stays in the run, and so does a
+// closing bracket of one the text opened; a rare ASCII character glued after
+// it does not join it.
+TEST(TextRunScanner, KeepsTheEdgesOfAGluedText) {
+    const Bytes rareGbk{0x81, 0x40, 0x82, 0x41};
+    const Bytes rareUnits{0x5A, 0x4E, 0xE4, 0x4F};
+    const struct {
+        const char* name;
+        RunEncoding encoding;
+        Bytes before;
+        std::string text;  // planted and found
+        Bytes after;
+    } cases[] = {
+        {"GBK led by a format", RunEncoding::Gbk, rareGbk, "%s：不当的存档符号表名称", rareGbk},
+        {"GBK led by an option", RunEncoding::Gbk, rareGbk, "-h, --help               打印此帮助并退出", rareGbk},
+        {"GBK ended by a mnemonic", RunEncoding::Gbk, rareGbk, "缩放以适应大小(_F)", rareGbk},
+        {"UTF-8 led by a format", RunEncoding::Utf8, {0xFF}, "%s: 无效进程定义", {0xFF}},
+        {"UTF-8 ended by a mnemonic", RunEncoding::Utf8, {0xFF}, "鼠标经过时捕获(_H)", {0xFF}},
+        {"UTF-16LE led by an option", RunEncoding::Utf16Le, rareUnits, "--context        显示安全上下文", rareUnits},
+        {"GBK and a rare ASCII character after it", RunEncoding::Gbk, rareGbk, "参数太多", Join({Bytes{'`', '^'}, rareGbk})},
+        {"UTF-8 and a rare ASCII character after it", RunEncoding::Utf8, {0xFF}, "正在读取配置文件", {'`', '^', 0xFF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes text = Encoded(c.encoding, c.text);
+        const auto runs = ScanWhole(Join({c.before, text, c.after}));
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].offset, c.before.size());
+        EXPECT_EQ(runs[0].encoding, c.encoding);
+        EXPECT_EQ(runs[0].text, FromUtf8(c.text));
+    }
+}
+
 // Every place a source can be cut into two pieces, and into pieces of one
 // byte: the runs are those of the whole.
 TEST(TextRunScanner, FindsTheSameRunsAtEveryCut) {

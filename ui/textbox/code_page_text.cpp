@@ -105,6 +105,14 @@ void CodePageText::assignCopy(std::string_view bytes) {
     marks_ = {};
 }
 
+void CodePageText::assignShared(std::shared_ptr<const std::string> bytes) {
+    // Bytes held by more than one are never written in place (writable,
+    // emptied and assign make their own), so sharing them is safe.
+    bytes_ = std::const_pointer_cast<std::string>(std::move(bytes));
+    kept_ = true;
+    marks_ = {};
+}
+
 void CodePageText::noteEdit(std::size_t position, std::u16string_view removed, std::size_t inserted) {
     if (!kept_) return;
     if (inserted >= kWholeAgainFrom && inserted >= units_.size() / 2) {

@@ -60,6 +60,9 @@ public:
     // or copied into the memory the old ones held.
     void assign(std::string bytes);
     void assignCopy(std::string_view bytes);
+    // The same bytes held by another (a snapshot of a box with the same text),
+    // shared until either side changes them.
+    void assignShared(std::shared_ptr<const std::string> bytes);
     // The bytes taken out whole, none kept any more.
     std::string takeBytes();
     // In the units, the removed units at position were replaced by inserted

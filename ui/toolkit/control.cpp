@@ -226,6 +226,18 @@ void Control::setText(Text&& text) {
     }
 }
 
+void Control::setSharedText(std::shared_ptr<const Text> text) {
+    TextBox* edit = box();
+    if (!edit) {
+        setText(std::string_view(*text));
+        return;
+    }
+    ++quietWrites_;
+    edit->writeSharedText(std::move(text), UserCommandScope::Current());
+    --quietWrites_;
+    afterBoxWrite();
+}
+
 void Control::setText(std::string_view text) {
     if (!hwnd_) return;
     if (TextBox* edit = box()) {

@@ -423,7 +423,13 @@ void TextBox::writeText(std::string_view text, std::uint64_t command) { write(te
 
 void TextBox::writeText(Text&& text, std::uint64_t command) { write(text, &text, command); }
 
-void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t command) {
+void TextBox::writeSharedText(std::shared_ptr<const Text> text, std::uint64_t command) {
+    const std::string_view bytes(*text);
+    write(bytes, nullptr, command, &text);
+}
+
+void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t command,
+                    std::shared_ptr<const Text>* shared) {
     {
         WorkScope work(Work::Boxes);
         const bool undoable = undoableWrite(command);
@@ -445,7 +451,9 @@ void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t comma
         }
         unitsPending_ = deferred;
         if (ascii) {
-            if (handedOver) {
+            if (shared) {
+                model_.codePageText().assignShared(std::move(*shared));
+            } else if (handedOver) {
                 model_.codePageText().assign(std::move(*handedOver));
             } else {
                 model_.codePageText().assignCopy(text);

@@ -36,6 +36,8 @@ public:
     // is kept as the box's bytes when it reads back the same.
     void writeText(std::string_view text, std::uint64_t command);
     void writeText(Text&& text, std::uint64_t command);
+    // The same with bytes another holds, shared rather than copied.
+    void writeSharedText(std::shared_ptr<const Text> text, std::uint64_t command);
     // The same with UTF-16 units, kept as they are.
     void writeUnits(std::u16string units, std::uint64_t command);
     // Moves the caret to the end and inserts text there.
@@ -85,7 +87,8 @@ private:
     // takes the focus brings its caret to whatever shows it.
     void reportSelection(bool always = false);
     void textWritten();
-    void write(std::string_view text, Text* handedOver, std::uint64_t command);
+    void write(std::string_view text, Text* handedOver, std::uint64_t command,
+               std::shared_ptr<const Text>* shared = nullptr);
     // A box that is not shown (the scratch box) takes a text of one-byte
     // characters as its bytes alone, and makes its units only when
     // something first needs them: a message, an edit, its selection.

@@ -43,6 +43,8 @@ public:
     // The same for a text handed over whole, which an edit box keeps without a copy.
     void setText(Text&& text);
     void setText(const char* text) { setText(std::string_view(text)); }
+    // The same for bytes another holds (a box's snapshot), which an edit box shares without a copy.
+    void setSharedText(std::shared_ptr<const Text> text);
     void append(std::string_view text);
     // Edit box: its text as it stands now, unchanged by later edits.
     std::shared_ptr<const Text> textSnapshot() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -70,6 +71,39 @@ TEST(CodePageText, ASnapshotKeepsItsBytesThroughLaterEdits) {
     EXPECT_EQ(codePage.takeBytes(), "uvw");
     EXPECT_FALSE(codePage.kept());
     EXPECT_EQ(codePage.bytes(), "uvw");  // made again from the units
+}
+
+// Two boxes with the same text share one buffer of bytes; an edit, a write or
+// a take in either leaves the other's bytes as they were.
+TEST(CodePageText, SharedBytesStayWithEachHolderThroughTheOthersChanges) {
+    const FakeEncoder encoder;
+    std::u16string firstText = u"61AB";
+    std::u16string secondText = u"61AB";
+    CodePageText first(firstText, encoder);
+    CodePageText second(secondText, encoder);
+    const auto hex = std::make_shared<const std::string>("61AB");
+    first.assignShared(hex);
+    second.assignShared(hex);
+    EXPECT_TRUE(first.kept());
+    EXPECT_EQ(&first.bytes(), hex.get());  // no copy made
+    EXPECT_EQ(&second.bytes(), hex.get());
+
+    firstText += u"中";
+    first.noteEdit(4, u"", 1);
+    EXPECT_EQ(first.bytes(), encoder.encoded(u"61AB中"));
+    EXPECT_EQ(second.bytes(), "61AB");
+    EXPECT_EQ(*hex, "61AB");
+
+    secondText = u"7F";
+    second.reset();
+    second.assign("7F");  // the shared buffer is not written over
+    EXPECT_EQ(*hex, "61AB");
+    EXPECT_EQ(second.bytes(), "7F");
+
+    first.assignShared(hex);
+    firstText = u"61AB";
+    EXPECT_EQ(first.takeBytes(), "61AB");
+    EXPECT_EQ(*hex, "61AB");
 }
 
 // An edit that brings most of the text, as a paste into an empty box does,
