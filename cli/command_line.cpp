@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/find_options.h"
+#include "cli/option_words.h"
 #include "cli/strings_options.h"
 
 namespace morvane::cli {
@@ -106,6 +107,33 @@ std::string CommandHelp(const CommandInfo& info) {
     return text + std::string(kCommonOptions);
 }
 
+// The words of the conversions and merge: their operands are the input, or
+// merge's signatures.
+WordsRead ReadConversionWords(const std::vector<std::string>& words, const CommandInfo& info, Options& options) {
+    const auto setEncoding = [&options](const std::string& value) {
+        if (value == "gbk") options.encoding = HexEncoding::Gbk;
+        else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
+        else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
+        else return "unknown encoding '" + value + "' (gbk, utf-16le or utf-8)";
+        return std::string();
+    };
+    std::vector<OptionWord> table;
+    if (info.allowed & kPairs) table.push_back({"--pairs", 0, OptionValue::kBare, Sets(options.pairs)});
+    if (info.allowed & kStrict) table.push_back({"--strict", 0, OptionValue::kBare, Sets(options.strict)});
+    if (info.allowed & kEncoding)
+        table.push_back({"--encoding", 0, OptionValue::kTaken, setEncoding, "gbk, utf-16le or utf-8"});
+    WordsRead read = ReadOptionWords(words, {info.name, table, "a file name"});
+    if (read.help || !read.error.empty()) return read;
+    options.operands = read.operands;
+    if (options.command == Command::Merge) {
+        if (options.operands.size() == 1) read.error = "merge needs two or more signatures, or none to read lines";
+    } else if (options.operands.size() > 1) {
+        read.error = std::string(1, '\'') + std::string(info.name) + "' reads one input, " +
+                     std::to_string(options.operands.size()) + " given";
+    }
+    return read;
+}
+
 Parsed UsageError(const std::string& message) {
     Parsed parsed;
     parsed.error = "morvane-cli: " + message + "\n" + UsageHint();
@@ -141,82 +169,17 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
 
     Options options;
     options.command = info->command;
-    if (info->command == Command::Find) {
-        bool help = false;
-        const std::string error = ParseFindWords({args.begin() + 1, args.end()}, options.find, options.raw, options.output, help);
-        if (help) {
-            parsed.print = CommandHelp(*info);
-            return parsed;
-        }
-        if (!error.empty()) return UsageError(error);
-        parsed.options = options;
+    const std::vector<std::string> words(args.begin() + 1, args.end());
+    WordsRead read = info->command == Command::Find      ? ParseFindWords(words, options.find)
+                     : info->command == Command::Strings ? ParseStringsWords(words, options.strings)
+                                                         : ReadConversionWords(words, *info, options);
+    if (read.help) {
+        parsed.print = CommandHelp(*info);
         return parsed;
     }
-    if (info->command == Command::Strings) {
-        bool help = false;
-        const std::string error =
-            ParseStringsWords({args.begin() + 1, args.end()}, options.strings, options.raw, options.output, help);
-        if (help) {
-            parsed.print = CommandHelp(*info);
-            return parsed;
-        }
-        if (!error.empty()) return UsageError(error);
-        parsed.options = options;
-        return parsed;
-    }
-    bool operandsOnly = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string word = args[i];
-        if (operandsOnly || word == "-" || word.empty() || word[0] != '-') {
-            options.operands.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            operandsOnly = true;
-            continue;
-        }
-        // "--name=value" and "--name value" alike.
-        std::string value;
-        bool hasValue = false;
-        if (const auto equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = word.substr(equals + 1);
-            word.resize(equals);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
-        if (word == "--help" || word == "-h") {
-            parsed.print = CommandHelp(*info);
-            return parsed;
-        } else if (word == "--raw" && !hasValue) {
-            options.raw = true;
-        } else if (word == "--pairs" && !hasValue && (info->allowed & kPairs)) {
-            options.pairs = true;
-        } else if (word == "--strict" && !hasValue && (info->allowed & kStrict)) {
-            options.strict = true;
-        } else if (word == "-o" || word == "--output") {
-            if (!takeValue() || value.empty()) return UsageError("option '" + word + "' needs a file name");
-            options.output = value;
-        } else if (word == "--encoding" && (info->allowed & kEncoding)) {
-            if (!takeValue()) return UsageError("option '--encoding' needs gbk, utf-16le or utf-8");
-            if (value == "gbk") options.encoding = HexEncoding::Gbk;
-            else if (value == "utf-16le") options.encoding = HexEncoding::Utf16Le;
-            else if (value == "utf-8") options.encoding = HexEncoding::Utf8;
-            else return UsageError("unknown encoding '" + value + "' (gbk, utf-16le or utf-8)");
-        } else {
-            return UsageError("unknown option '" + args[i] + "' for '" + std::string(info->name) + "'");
-        }
-    }
-    if (options.command == Command::Merge) {
-        if (options.operands.size() == 1) return UsageError("merge needs two or more signatures, or none to read lines");
-    } else if (options.operands.size() > 1) {
-        return UsageError("'" + std::string(info->name) + "' reads one input, " +
-                          std::to_string(options.operands.size()) + " given");
-    }
+    if (!read.error.empty()) return UsageError(read.error);
+    options.raw = read.raw;
+    options.output = read.output;
     parsed.options = options;
     return parsed;
 }

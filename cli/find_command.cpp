@@ -6,6 +6,7 @@
 #include "cli/find_report.h"
 #include "cli/codec_stage.h"
 #include "cli/run.h"
+#include "cli/search_run.h"
 #include "cli/stage.h"
 #include "cli/transcoder.h"
 #include "core/hex_codecs.h"
@@ -147,20 +148,13 @@ int RunFind(const FindOptions& options, bool raw, const std::string& outputPath,
         labels.push_back(std::move(w.label));
     }
     const search::PatternSet set(std::move(patterns));
-    search::SourceRequest request;
-    request.paths = options.sources;
-    request.recursive = options.recursive;
-    request.pid = options.pid;
-
-    std::unique_ptr<Output> output = env.OpenOutput(outputPath);
-    const TextEncoding terminal = raw ? TextEncoding::Gbk() : env.TerminalEncoding();
-    FindReport report(options, std::move(labels), given > 1, *output, env, raw ? TextEncoding::Gbk() : env.ArgumentEncoding(),
-                      terminal);
+    SearchRun run = StartSearchRun(options.sources, options.recursive, options.pid, raw, outputPath, env);
+    FindReport report(options, std::move(labels), given > 1, *run.output, env, run.names, run.terminal);
     search::SearchOptions searchOptions;
     searchOptions.context = options.context;
-    search::Search(set, request, env.Sources(), report, searchOptions);
+    search::Search(set, run.request, env.Sources(), report, searchOptions);
     const int status = report.Finish();
-    output->Commit();
+    run.output->Commit();
     return status;
 }
 

@@ -1,9 +1,7 @@
 // The words of find, read through a table of its options, and its help.
 #include "cli/find_options.h"
 
-#include <charconv>
-#include <functional>
-#include <string_view>
+#include "cli/option_words.h"
 
 namespace morvane::cli {
 
@@ -44,123 +42,25 @@ const char* const kFindOptions =
     "      --unique        succeed only when there is exactly one hit in all\n"
     "  -m, --max N         stop after N hits\n";
 
-namespace {
-
-bool ReadNumber(const std::string& text, std::uint64_t most, std::uint64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && !text.empty() && value <= most;
-}
-
-struct FindOption {
-    std::string_view longName;
-    char shortName;  // 0: none
-    bool takesValue;
-    // Applies the option; returns a usage error or "".
-    std::function<std::string(const std::string& value, FindOptions&)> apply;
-};
-
-std::string AddForms(const std::string& value, FindOptions& o) {
+std::string AddTextForms(const std::string& names, unsigned& forms) {
     std::size_t from = 0;
     for (;;) {
-        const std::size_t comma = value.find(',', from);
-        const std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (name == "gbk") o.forms |= kGbkForm;
-        else if (name == "utf-16le") o.forms |= kUtf16LeForm;
-        else if (name == "utf-8") o.forms |= kUtf8Form;
+        const std::size_t comma = names.find(',', from);
+        const std::string name = names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (name == "gbk") forms |= kGbkForm;
+        else if (name == "utf-16le") forms |= kUtf16LeForm;
+        else if (name == "utf-8") forms |= kUtf8Form;
         else return "unknown encoding '" + name + "' (gbk, utf-16le or utf-8)";
         if (comma == std::string::npos) return "";
         from = comma + 1;
     }
 }
 
-const FindOption kOptions[] = {
-    {"--regexp", 'e', true, [](const std::string& v, FindOptions& o) { return o.patterns.push_back(v), std::string(); }},
-    {"--file", 'f', true, [](const std::string& v, FindOptions& o) { return o.patternFiles.push_back(v), std::string(); }},
-    {"--text", 0, true, [](const std::string& v, FindOptions& o) { return o.texts.push_back(v), std::string(); }},
-    {"--encoding", 0, true, AddForms},
-    {"--recursive", 'r', false, [](const std::string&, FindOptions& o) { return o.recursive = true, std::string(); }},
-    {"--json", 0, false, [](const std::string&, FindOptions& o) { return o.json = true, std::string(); }},
-    {"--count", 'c', false, [](const std::string&, FindOptions& o) { return o.count = true, std::string(); }},
-    {"--unique", 0, false, [](const std::string&, FindOptions& o) { return o.unique = true, std::string(); }},
-    {"--pid", 0, true,
-     [](const std::string& v, FindOptions& o) {
-         std::uint64_t pid = 0;
-         if (!ReadNumber(v, 0xFFFFFFFF, pid)) return "option '--pid' needs a process number, not '" + v + "'";
-         o.pid = static_cast<std::uint32_t>(pid);
-         return std::string();
-     }},
-    {"--context", 'C', true,
-     [](const std::string& v, FindOptions& o) {
-         std::uint64_t n = 0;
-         if (!ReadNumber(v, kMostContext, n)) return "option '--context' needs a number of bytes from 0 to 65536, not '" + v + "'";
-         o.context = static_cast<std::size_t>(n);
-         return std::string();
-     }},
-    {"--max", 'm', true,
-     [](const std::string& v, FindOptions& o) {
-         std::uint64_t n = 0;
-         if (!ReadNumber(v, UINT64_MAX, n)) return "option '--max' needs a number, not '" + v + "'";
-         o.max = n;
-         return std::string();
-     }},
-};
+namespace {
 
-const FindOption* Lookup(const std::string& word) {
-    for (const FindOption& option : kOptions)
-        if (word == option.longName || (option.shortName != 0 && word.size() == 2 && word[1] == option.shortName))
-            return &option;
-    return nullptr;
-}
-
-}  // namespace
-
-std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& options, bool& raw, std::string& output,
-                           bool& help) {
-    std::vector<std::string> operands;
-    bool operandsOnly = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::string word = words[i];
-        if (operandsOnly || word == "-" || word.empty() || word[0] != '-') {
-            operands.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            operandsOnly = true;
-            continue;
-        }
-        std::string value;
-        bool hasValue = false;
-        if (const auto equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = word.substr(equals + 1);
-            word.resize(equals);
-            hasValue = true;
-        }
-        if (word == "--help" || word == "-h") {
-            help = true;
-            return "";
-        }
-        if (word == "--raw" && !hasValue) {
-            raw = true;
-            continue;
-        }
-        const bool isOutput = word == "-o" || word == "--output";
-        const FindOption* option = isOutput ? nullptr : Lookup(word);
-        if (!isOutput && option == nullptr) return "unknown option '" + words[i] + "' for 'find'";
-        const bool takesValue = isOutput || option->takesValue;
-        if (!takesValue && hasValue) return "option '" + word + "' takes no value";
-        if (takesValue && !hasValue) {
-            if (i + 1 >= words.size()) return "option '" + word + "' needs a value";
-            value = words[++i];
-        }
-        if (isOutput) {
-            if (value.empty()) return "option '" + word + "' needs a file name";
-            output = value;
-            continue;
-        }
-        if (std::string error = option->apply(value, options); !error.empty()) return error;
-    }
-    // The first operand is the pattern unless -e, -f or --text gave them.
+// The first operand is the pattern unless -e, -f or --text gave them; the
+// others are the sources. Returns a usage error or "".
+std::string TakeOperands(const std::vector<std::string>& operands, FindOptions& options) {
     const bool patternsGiven = !options.patterns.empty() || !options.patternFiles.empty() || !options.texts.empty();
     std::size_t first = 0;
     if (!patternsGiven) {
@@ -174,6 +74,41 @@ std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& o
     if (options.pid && (!options.sources.empty() || options.recursive))
         return "--pid searches a process: name no files and no -r with it";
     return "";
+}
+
+}  // namespace
+
+WordsRead ParseFindWords(const std::vector<std::string>& words, FindOptions& options) {
+    FindOptions& o = options;
+    const OptionWord table[] = {
+        {"--regexp", 'e', OptionValue::kTaken, Appends(o.patterns)},
+        {"--file", 'f', OptionValue::kTaken, Appends(o.patternFiles)},
+        {"--text", 0, OptionValue::kTaken, Appends(o.texts)},
+        {"--encoding", 0, OptionValue::kTaken, [&o](const std::string& v) { return AddTextForms(v, o.forms); }},
+        {"--recursive", 'r', OptionValue::kNone, Sets(o.recursive)},
+        {"--json", 0, OptionValue::kNone, Sets(o.json)},
+        {"--count", 'c', OptionValue::kNone, Sets(o.count)},
+        {"--unique", 0, OptionValue::kNone, Sets(o.unique)},
+        {"--pid", 0, OptionValue::kTaken, SetsProcess(o.pid)},
+        {"--context", 'C', OptionValue::kTaken,
+         [&o](const std::string& v) {
+             std::uint64_t n = 0;
+             if (!ReadWholeNumber(v, 0, kMostContext, n))
+                 return "option '--context' needs a number of bytes from 0 to 65536, not '" + v + "'";
+             o.context = static_cast<std::size_t>(n);
+             return std::string();
+         }},
+        {"--max", 'm', OptionValue::kTaken,
+         [&o](const std::string& v) {
+             std::uint64_t n = 0;
+             if (!ReadWholeNumber(v, 0, UINT64_MAX, n)) return "option '--max' needs a number, not '" + v + "'";
+             o.max = n;
+             return std::string();
+         }},
+    };
+    WordsRead read = ReadOptionWords(words, {"find", table, "a value"});
+    if (!read.help && read.error.empty()) read.error = TakeOperands(read.operands, options);
+    return read;
 }
 
 }  // namespace morvane::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_words.h"
+
 namespace morvane::cli {
 
 // The encodings --text looks for; none named means all three.
@@ -25,10 +27,13 @@ struct FindOptions {
 
 inline constexpr std::size_t kMostContext = 65536;
 
+// Adds the encodings named in NAMES (gbk, utf-16le, utf-8, joined by commas)
+// to FORMS; returns a usage error or "".
+std::string AddTextForms(const std::string& names, unsigned& forms);
+
 // Reads the words after "find", with the options every command has (--raw,
-// -o, --help). Returns a usage error, empty when the words are sound.
-std::string ParseFindWords(const std::vector<std::string>& words, FindOptions& options, bool& raw, std::string& output,
-                           bool& help);
+// -o, --help).
+WordsRead ParseFindWords(const std::vector<std::string>& words, FindOptions& options);
 
 extern const char* const kFindSynopsis;
 extern const char* const kFindHelp;     // the paragraph of the help

@@ -10,33 +10,10 @@
 #include "cli/transcoder.h"
 
 namespace morvane::cli {
-namespace {
-
-constexpr std::size_t kFlushAt = 256 * 1024;
-
-}  // namespace
-
 FindReport::FindReport(const FindOptions& options, std::vector<PatternLabel> labels, bool showPattern, Output& output,
                        Environment& env, TextEncoding names, TextEncoding terminal)
-    : options_(options), labels_(std::move(labels)), showPattern_(showPattern), output_(output), env_(env),
-      names_(std::move(names)), terminal_(std::move(terminal)) {}
-
-std::string FindReport::Shown(std::string_view name) const { return Convert(name, names_, terminal_); }
-
-std::string FindReport::JsonText(std::string_view name) const {
-    std::string out;
-    AppendJsonString(out, Convert(name, names_, TextEncoding::Utf8()));
-    return out;
-}
-
-void FindReport::Line(std::string& line) {
-    line += '\n';
-    buffer_ += line;
-    if (buffer_.size() >= kFlushAt) {
-        output_.Write(buffer_);
-        buffer_.clear();
-    }
-}
+    : options_(options), labels_(std::move(labels)), showPattern_(showPattern),
+      lines_(output, env, std::move(names), std::move(terminal)) {}
 
 bool FindReport::OnHit(const search::FoundHit& hit) {
     ++hits_;
@@ -47,15 +24,15 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
             const PatternLabel& label = labels_[hit.pattern];
             std::string line;
             if (options_.json) {
-                line = "{\"source\":" + JsonText(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
-                       ",\"pattern\":" + JsonText(label.text);
+                line = "{\"source\":" + lines_.JsonText(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
+                       ",\"pattern\":" + lines_.JsonText(label.text);
                 if (!label.encoding.empty()) line += ",\"encoding\":\"" + label.encoding + "\"";
                 if (hit.image) {
-                    if (!hit.image->section.empty()) line += ",\"section\":" + JsonText(Escaped(hit.image->section));
+                    if (!hit.image->section.empty()) line += ",\"section\":" + lines_.JsonText(Escaped(hit.image->section));
                     line += ",\"rva\":" + std::to_string(hit.image->rva) + ",\"address\":" + std::to_string(hit.image->address);
                 }
                 if (hit.module)
-                    line += ",\"address\":" + std::to_string(hit.offset) + ",\"module\":" + JsonText(hit.module->module) +
+                    line += ",\"address\":" + std::to_string(hit.offset) + ",\"module\":" + lines_.JsonText(hit.module->module) +
                             ",\"module_offset\":" + std::to_string(hit.module->offset);
                 else if (options_.pid)
                     line += ",\"address\":" + std::to_string(hit.offset);
@@ -70,11 +47,11 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                 }
                 line += '}';
             } else {
-                line = Shown(hit.source) + ":";
+                line = lines_.Shown(hit.source) + ":";
                 AppendHex(line, hit.offset);
                 if (showPattern_) {
                     line += " pattern=";
-                    AppendValue(line, Shown(label.text));
+                    AppendValue(line, lines_.Shown(label.text));
                 }
                 if (!label.encoding.empty()) line += " encoding=" + label.encoding;
                 if (hit.image) {
@@ -89,7 +66,7 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                 }
                 if (hit.module) {
                     line += " module=";
-                    AppendValue(line, Shown(hit.module->module));
+                    AppendValue(line, lines_.Shown(hit.module->module));
                     line += " module_offset=";
                     AppendHex(line, hit.module->offset);
                 }
@@ -102,7 +79,7 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                     AppendBytes(line, hit.after);
                 }
             }
-            Line(line);
+            lines_.Add(line);
         }
     }
     if (!options_.max || printed_ < *options_.max) return true;
@@ -112,35 +89,28 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
 
 void FindReport::OnSourceDone(std::string_view source, std::uint64_t) {
     if (options_.count) {
-        std::string line = options_.json ? "{\"source\":" + JsonText(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
-                                         : Shown(source) + ":" + std::to_string(sourcePrinted_);
-        Line(line);
+        std::string line = options_.json ? "{\"source\":" + lines_.JsonText(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
+                                         : lines_.Shown(source) + ":" + std::to_string(sourcePrinted_);
+        lines_.Add(line);
     }
     sourcePrinted_ = 0;
 }
 
 void FindReport::OnSourceError(std::string_view source, std::string_view reason) {
-    failed_ = true;
-    // Lines before the message stay before it.
-    output_.Write(buffer_);
-    buffer_.clear();
-    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::string(reason) + "\n");
+    lines_.SourceFailed(source, reason);
 }
 
 void FindReport::OnRegionsSkipped(std::string_view source, std::uint64_t regions, std::uint64_t bytes) {
-    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::to_string(regions) +
-                    (regions == 1 ? " region" : " regions") + " (" + std::to_string(bytes) +
-                    " bytes) went away or could not be read during the search and were skipped\n");
+    lines_.RegionsSkipped(source, regions, bytes, " during the search");
 }
 
 int FindReport::Finish() {
-    output_.Write(buffer_);
-    buffer_.clear();
+    lines_.Flush();
     // With --max the search stops at the second hit, so the count may be short.
     if (options_.unique && hits_ > 1)
-        env_.WriteError("morvane-cli: not unique: " + std::string(options_.max ? "at least " : "") + std::to_string(hits_) +
+        lines_.Error("morvane-cli: not unique: " + std::string(options_.max ? "at least " : "") + std::to_string(hits_) +
                         " hits\n");
-    if (failed_) return kExitUsage;
+    if (lines_.Failed()) return kExitUsage;
     if (options_.unique) return hits_ == 1 ? 0 : kExitFailure;
     return hits_ > 0 ? 0 : kExitFailure;
 }

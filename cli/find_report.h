@@ -9,6 +9,7 @@
 
 #include "cli/environment.h"
 #include "cli/find_options.h"
+#include "cli/report_lines.h"
 #include "search/search.h"
 
 namespace morvane::cli {
@@ -37,19 +38,11 @@ public:
     int Finish();
 
 private:
-    void Line(std::string& line);
-    std::string Shown(std::string_view name) const;      // a name for a human line
-    std::string JsonText(std::string_view name) const;  // a name as a JSON string
-
     const FindOptions& options_;
     std::vector<PatternLabel> labels_;
     bool showPattern_;
-    Output& output_;
-    Environment& env_;
-    TextEncoding names_, terminal_;
-    std::string buffer_;
+    ReportLines lines_;
     std::uint64_t hits_ = 0, printed_ = 0, sourcePrinted_ = 0;
-    bool failed_ = false;
 };
 
 }  // namespace morvane::cli

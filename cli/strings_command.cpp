@@ -1,6 +1,7 @@
 // The scanner's settings from the words of strings, and one read of the sources.
 #include "cli/strings_command.h"
 
+#include "cli/search_run.h"
 #include "cli/strings_report.h"
 #include "search/text_search.h"
 
@@ -13,17 +14,11 @@ int RunStrings(const StringsOptions& options, bool raw, const std::string& outpu
     settings.utf16le = options.forms & kUtf16LeForm;
     settings.utf8 = options.forms & kUtf8Form;
     settings.all = options.all;
-    search::SourceRequest request;
-    request.paths = options.sources;
-    request.recursive = options.recursive;
-    request.pid = options.pid;
-
-    std::unique_ptr<Output> output = env.OpenOutput(outputPath);
-    const TextEncoding terminal = raw ? TextEncoding::Gbk() : env.TerminalEncoding();
-    StringsReport report(options, *output, env, raw ? TextEncoding::Gbk() : env.ArgumentEncoding(), terminal);
-    search::FindTextRuns(settings, request, env.Sources(), report);
+    SearchRun run = StartSearchRun(options.sources, options.recursive, options.pid, raw, outputPath, env);
+    StringsReport report(options, *run.output, env, run.names, run.terminal);
+    search::FindTextRuns(settings, run.request, env.Sources(), report);
     const int status = report.Finish();
-    output->Commit();
+    run.output->Commit();
     return status;
 }
 

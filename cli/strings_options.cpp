@@ -1,9 +1,7 @@
 // The words of strings, read through a table of its options, and its help.
 #include "cli/strings_options.h"
 
-#include <charconv>
-#include <functional>
-#include <string_view>
+#include "cli/option_words.h"
 
 namespace morvane::cli {
 
@@ -38,120 +36,32 @@ const char* const kStringsOptions =
     "                      length, text and, where they apply, section, rva,\n"
     "                      module, module_offset\n";
 
-namespace {
-
-bool ReadNumber(const std::string& text, std::uint64_t least, std::uint64_t most, std::uint64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && !text.empty() && value >= least && value <= most;
-}
-
-struct StringsOption {
-    std::string_view longName;
-    char shortName;  // 0: none
-    bool takesValue;
-    // Applies the option; returns a usage error or "".
-    std::function<std::string(const std::string& value, StringsOptions&)> apply;
-};
-
-std::string AddForms(const std::string& value, StringsOptions& o) {
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = value.find(',', from);
-        const std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (name == "gbk") o.forms |= kGbkForm;
-        else if (name == "utf-16le") o.forms |= kUtf16LeForm;
-        else if (name == "utf-8") o.forms |= kUtf8Form;
-        else return "unknown encoding '" + name + "' (gbk, utf-16le or utf-8)";
-        if (comma == std::string::npos) return "";
-        from = comma + 1;
-    }
-}
-
-const StringsOption kOptions[] = {
-    {"--min-length", 'n', true,
-     [](const std::string& v, StringsOptions& o) {
-         std::uint64_t n = 0;
-         if (!ReadNumber(v, 1, kMostMinChars, n))
-             return "option '--min-length' needs a number of characters from 1 to 4096, not '" + v + "'";
-         o.minChars = static_cast<unsigned>(n);
-         return std::string();
-     }},
-    {"--encoding", 0, true, AddForms},
-    {"--all", 'a', false, [](const std::string&, StringsOptions& o) { return o.all = true, std::string(); }},
-    {"--recursive", 'r', false, [](const std::string&, StringsOptions& o) { return o.recursive = true, std::string(); }},
-    {"--json", 0, false, [](const std::string&, StringsOptions& o) { return o.json = true, std::string(); }},
-    {"--pid", 0, true,
-     [](const std::string& v, StringsOptions& o) {
-         std::uint64_t pid = 0;
-         if (!ReadNumber(v, 0, 0xFFFFFFFF, pid)) return "option '--pid' needs a process number, not '" + v + "'";
-         o.pid = static_cast<std::uint32_t>(pid);
-         return std::string();
-     }},
-};
-
-const StringsOption* Lookup(const std::string& word) {
-    for (const StringsOption& option : kOptions)
-        if (word == option.longName || (option.shortName != 0 && word.size() == 2 && word[1] == option.shortName))
-            return &option;
-    return nullptr;
-}
-
-}  // namespace
-
-std::string ParseStringsWords(const std::vector<std::string>& words, StringsOptions& options, bool& raw,
-                              std::string& output, bool& help) {
-    bool operandsOnly = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::string word = words[i];
-        if (operandsOnly || word == "-" || word.empty() || word[0] != '-') {
-            options.sources.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            operandsOnly = true;
-            continue;
-        }
-        std::string value;
-        bool hasValue = false;
-        if (const auto equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = word.substr(equals + 1);
-            word.resize(equals);
-            hasValue = true;
-        } else if (word.size() > 2 && word[0] == '-' && word[1] == 'n') {
-            // -n8, as binutils strings takes it.
-            value = word.substr(2);
-            word.resize(2);
-            hasValue = true;
-        }
-        if (word == "--help" || word == "-h") {
-            help = true;
-            return "";
-        }
-        if (word == "--raw" && !hasValue) {
-            raw = true;
-            continue;
-        }
-        const bool isOutput = word == "-o" || word == "--output";
-        const StringsOption* option = isOutput ? nullptr : Lookup(word);
-        if (!isOutput && option == nullptr) return "unknown option '" + words[i] + "' for 'strings'";
-        const bool takesValue = isOutput || option->takesValue;
-        if (!takesValue && hasValue) return "option '" + word + "' takes no value";
-        if (takesValue && !hasValue) {
-            if (i + 1 >= words.size()) return "option '" + word + "' needs a value";
-            value = words[++i];
-        }
-        if (isOutput) {
-            if (value.empty()) return "option '" + word + "' needs a file name";
-            output = value;
-            continue;
-        }
-        if (std::string error = option->apply(value, options); !error.empty()) return error;
-    }
+WordsRead ParseStringsWords(const std::vector<std::string>& words, StringsOptions& options) {
+    StringsOptions& o = options;
+    const OptionWord table[] = {
+        // -n8 as well, as binutils strings takes it.
+        {"--min-length", 'n', OptionValue::kTaken,
+         [&o](const std::string& v) {
+             std::uint64_t n = 0;
+             if (!ReadWholeNumber(v, 1, kMostMinChars, n))
+                 return "option '--min-length' needs a number of characters from 1 to 4096, not '" + v + "'";
+             o.minChars = static_cast<unsigned>(n);
+             return std::string();
+         },
+         "a value", true},
+        {"--encoding", 0, OptionValue::kTaken, [&o](const std::string& v) { return AddTextForms(v, o.forms); }},
+        {"--all", 'a', OptionValue::kNone, Sets(o.all)},
+        {"--recursive", 'r', OptionValue::kNone, Sets(o.recursive)},
+        {"--json", 0, OptionValue::kNone, Sets(o.json)},
+        {"--pid", 0, OptionValue::kTaken, SetsProcess(o.pid)},
+    };
+    WordsRead read = ReadOptionWords(words, {"strings", table, "a value"});
+    if (read.help || !read.error.empty()) return read;
+    options.sources = read.operands;
     if (options.forms == 0) options.forms = kAllForms;
     if (options.pid && (!options.sources.empty() || options.recursive))
-        return "--pid reads a process: name no files and no -r with it";
-    return "";
+        read.error = "--pid reads a process: name no files and no -r with it";
+    return read;
 }
 
 }  // namespace morvane::cli

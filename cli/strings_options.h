@@ -23,9 +23,8 @@ struct StringsOptions {
 inline constexpr unsigned kMostMinChars = 4096;
 
 // Reads the words after "strings", with the options every command has
-// (--raw, -o, --help). Returns a usage error, empty when the words are sound.
-std::string ParseStringsWords(const std::vector<std::string>& words, StringsOptions& options, bool& raw,
-                              std::string& output, bool& help);
+// (--raw, -o, --help).
+WordsRead ParseStringsWords(const std::vector<std::string>& words, StringsOptions& options);
 
 extern const char* const kStringsSynopsis;
 extern const char* const kStringsHelp;     // the paragraph of the help

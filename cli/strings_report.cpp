@@ -55,20 +55,13 @@ std::string_view EncodingName(search::RunEncoding encoding) {
 
 StringsReport::StringsReport(const StringsOptions& options, Output& output, Environment& env, TextEncoding names,
                              TextEncoding terminal)
-    : options_(options), output_(output), env_(env), names_(std::move(names)), terminal_(std::move(terminal)) {
-    if (terminal_.kind == TextEncoding::Kind::SingleByte) {
+    : options_(options), lines_(output, env, std::move(names), std::move(terminal)) {
+    const TextEncoding& out = lines_.Terminal();
+    if (out.kind == TextEncoding::Kind::SingleByte) {
         singleByteOf_.assign(65536, 0);
         for (unsigned b = 0x80; b < 256; ++b)
-            if (terminal_.units[b] != kNoUnit) singleByteOf_[terminal_.units[b]] = static_cast<std::uint16_t>(b);
+            if (out.units[b] != kNoUnit) singleByteOf_[out.units[b]] = static_cast<std::uint16_t>(b);
     }
-}
-
-std::string StringsReport::Shown(std::string_view name) const { return Convert(name, names_, terminal_); }
-
-std::string StringsReport::JsonText(std::string_view name) const {
-    std::string out;
-    AppendJsonString(out, Convert(name, names_, TextEncoding::Utf8()));
-    return out;
 }
 
 // The characters in the terminal's encoding, one escape for each that it lacks.
@@ -81,8 +74,8 @@ void StringsReport::AppendText(std::string& out, std::span<const char32_t> chara
         else if (c < 0x20 || c == 0x7F) out += std::string("\\x") + kDigits[c >> 4] + kDigits[c & 15];
         else if (c < 0x80) out += static_cast<char>(c);
         else if (c < 0xA0) AppendUnicodeEscape(out, c);
-        else if (terminal_.kind == TextEncoding::Kind::Utf8) AppendUtf8(out, c);
-        else if (terminal_.kind == TextEncoding::Kind::Gbk) {
+        else if (lines_.Terminal().kind == TextEncoding::Kind::Utf8) AppendUtf8(out, c);
+        else if (lines_.Terminal().kind == TextEncoding::Kind::Gbk) {
             const std::uint16_t bytes = c < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(c)) : kNoBytes;
             if (bytes == kNoBytes) {
                 AppendUnicodeEscape(out, c);
@@ -105,20 +98,20 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
     if (options_.json) {
         std::string text;
         for (const char32_t c : run.characters) AppendUtf8(text, c);
-        line = "{\"source\":" + JsonText(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
+        line = "{\"source\":" + lines_.JsonText(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
                std::string(EncodingName(run.encoding)) + "\",\"length\":" + std::to_string(run.characters.size());
         if (found.image) {
-            if (!found.image->section.empty()) line += ",\"section\":" + JsonText(Escaped(found.image->section));
+            if (!found.image->section.empty()) line += ",\"section\":" + lines_.JsonText(Escaped(found.image->section));
             line += ",\"rva\":" + std::to_string(found.image->rva);
         }
         if (found.module)
-            line += ",\"module\":" + JsonText(found.module->module) +
+            line += ",\"module\":" + lines_.JsonText(found.module->module) +
                     ",\"module_offset\":" + std::to_string(found.module->offset);
         line += ",\"text\":";
         AppendJsonString(line, text);
         line += '}';
     } else {
-        line = Shown(found.source) + ":";
+        line = lines_.Shown(found.source) + ":";
         AppendHex(line, run.offset);
         line += " encoding=" + std::string(EncodingName(run.encoding)) + " length=" + std::to_string(run.characters.size());
         if (found.image) {
@@ -131,40 +124,28 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
         }
         if (found.module) {
             line += " module=";
-            AppendValue(line, Shown(found.module->module));
+            AppendValue(line, lines_.Shown(found.module->module));
             line += " module_offset=";
             AppendHex(line, found.module->offset);
         }
         line += " text=";
         AppendText(line, run.characters);
     }
-    line += '\n';
-    buffer_ += line;
-    if (buffer_.size() >= kFlushAt) {
-        output_.Write(buffer_);
-        buffer_.clear();
-    }
+    lines_.Add(line);
     return true;
 }
 
 void StringsReport::OnSourceError(std::string_view source, std::string_view reason) {
-    failed_ = true;
-    // Lines before the message stay before it.
-    output_.Write(buffer_);
-    buffer_.clear();
-    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::string(reason) + "\n");
+    lines_.SourceFailed(source, reason);
 }
 
 void StringsReport::OnRegionsSkipped(std::string_view source, std::uint64_t regions, std::uint64_t bytes) {
-    env_.WriteError("morvane-cli: " + Shown(source) + ": " + std::to_string(regions) +
-                    (regions == 1 ? " region" : " regions") + " (" + std::to_string(bytes) +
-                    " bytes) went away or could not be read and were skipped\n");
+    lines_.RegionsSkipped(source, regions, bytes, "");
 }
 
 int StringsReport::Finish() {
-    output_.Write(buffer_);
-    buffer_.clear();
-    if (failed_) return kExitUsage;
+    lines_.Flush();
+    if (lines_.Failed()) return kExitUsage;
     return runs_ > 0 ? 0 : kExitFailure;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/environment.h"
+#include "cli/report_lines.h"
 #include "cli/strings_options.h"
 #include "search/text_search.h"
 
@@ -28,17 +29,11 @@ public:
 
 private:
     void AppendText(std::string& out, std::span<const char32_t> characters) const;
-    std::string Shown(std::string_view name) const;
-    std::string JsonText(std::string_view name) const;
 
     const StringsOptions& options_;
-    Output& output_;
-    Environment& env_;
-    TextEncoding names_, terminal_;
+    ReportLines lines_;
     std::vector<std::uint16_t> singleByteOf_;  // code unit to a one-byte terminal's byte, 0 for none
-    std::string buffer_;
     std::uint64_t runs_ = 0;
-    bool failed_ = false;
 };
 
 // The name of a run's encoding in the report: gbk, utf-16le, utf-8, or ascii

@@ -112,6 +112,10 @@ TEST(Errors, UnknownCommandsAndOptionsGiveTheUsageAndStatus2) {
         {{"hex", "--encoding", "latin-1"}, "", 2, "morvane-cli: unknown encoding 'latin-1' (gbk, utf-16le or utf-8)\n"},
         {{"hex", "--encoding"}, "", 2, "morvane-cli: option '--encoding' needs gbk, utf-16le or utf-8\n"},
         {{"hex", "-o"}, "", 2, "morvane-cli: option '-o' needs a file name\n"},
+        {{"hex", "--output="}, "", 2, "morvane-cli: option '--output' needs a file name\n"},
+        // A value on a flag of the conversions makes it a word they do not know.
+        {{"hex", "--pairs=1"}, "", 2, "morvane-cli: unknown option '--pairs=1' for 'hex'\n"},
+        {{"unhex", "--raw=yes"}, "", 2, "morvane-cli: unknown option '--raw=yes' for 'unhex'\n"},
         {{"hex", "a", "b"}, "", 2, "morvane-cli: 'hex' reads one input, 2 given\n"},
         {{"merge", "8B"}, "", 2, "morvane-cli: merge needs two or more signatures, or none to read lines\n"},
         {{"help", "frob"}, "", 2, "morvane-cli: unknown command 'frob'\n"},

@@ -161,6 +161,10 @@ TEST(Find, RefusesBadPatternsAndOptionsBeforeReadingAnySource) {
         {{"find", "--frob", "8B"}, "morvane-cli: unknown option '--frob' for 'find'\n"},
         {{"find", "--json=yes", "8B"}, "morvane-cli: option '--json' takes no value\n"},
         {{"find", "-e"}, "morvane-cli: option '-e' needs a value\n"},
+        {{"find", "8B", "-o"}, "morvane-cli: option '-o' needs a value\n"},
+        {{"find", "--output=", "8B"}, "morvane-cli: option '--output' needs a file name\n"},
+        {{"find", "--raw=1", "8B"}, "morvane-cli: unknown option '--raw=1' for 'find'\n"},
+        {{"find", "-C8", "8B"}, "morvane-cli: unknown option '-C8' for 'find'\n"},  // only strings' -n is glued
         {{"find", "-f", "-"}, "morvane-cli: -f - reads the patterns from standard input, so name the sources to search\n"},
     };
     for (const Refusal& r : usage) {
