@@ -13,7 +13,6 @@
 namespace morvane::cli {
 namespace {
 
-constexpr std::size_t kFlushAt = 256 * 1024;
 constexpr char kDigits[] = "0123456789ABCDEF";
 
 void AppendUtf8(std::string& out, char32_t c) {
