@@ -49,9 +49,9 @@ expect_hits() {
   local heap_hit mapped_hit
   heap_hit=$(printf '%s:0x%X' "$source" $((held_heap + 0x345)))
   mapped_hit=$(printf '%s:0x%X module=%s module_offset=0x1234' "$source" $((held_mapped + 0x1234)) "$module")
-  if ! tr -d '\r' <"$out" | grep -qxF "$heap_hit"; then fail "$name: no heap hit '$heap_hit' in: $(cat "$out")"; return; fi
+  if ! tr -d '\r' <"$out" | grep -xF "$heap_hit" >/dev/null; then fail "$name: no heap hit '$heap_hit' in: $(cat "$out")"; return; fi
   # Matched without regard to case: Windows names files so.
-  if ! tr -d '\r' <"$out" | grep -qixF "$mapped_hit"; then fail "$name: no mapped hit '$mapped_hit' in: $(cat "$out")"; return; fi
+  if ! tr -d '\r' <"$out" | grep -ixF "$mapped_hit" >/dev/null; then fail "$name: no mapped hit '$mapped_hit' in: $(cat "$out")"; return; fi
   echo "ok   $name"
 }
 
@@ -81,7 +81,7 @@ fi
 ${runner:+"$runner"} "$holder" "$hex" held2.bin -- "$program" find --json --pid '{pid}' "$hex" >"$work/json.out" 2>&1
 read_holder "$work/json.out"
 want=$(printf '"address":%d,"module":' $((${held_mapped:-0} + 0x1234)))
-if tr -d '\r' <"$work/json.out" | grep -F "$want" | grep -qF '"module_offset":4660}'; then echo "ok   --json"; else fail "--json: $(cat "$work/json.out")"; fi
+if tr -d '\r' <"$work/json.out" | grep -F "$want" | grep -F '"module_offset":4660}' >/dev/null; then echo "ok   --json"; else fail "--json: $(cat "$work/json.out")"; fi
 ${runner:+"$runner"} "$program" find --pid 999999999 "$hex" >/dev/null 2>"$work/none.err"
 status=$?
 [ "$status" = 2 ] && grep -q "pid 999999999: " "$work/none.err" && echo "ok   no such process" ||

@@ -160,7 +160,7 @@ expect "find -r" 0 "$work/tree/sub/a.bin:0x1"$'\n' "" find -r '8B ?5 F8' "$work/
 printf 'A\xd6\xd0\xce\xc4B\x2d\x4e\x87\x65C\xe4\xb8\xad\xe6\x96\x87' >"$work/texts.bin"
 # Arguments reach Windows programs as UTF-16, which Wine makes from the
 # locale's encoding: UTF-8, where this machine has the Chinese locale or not.
-if [ -n "$wine" ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+if [ -n "$wine" ] && ! locale -a 2>/dev/null | grep -ix 'zh_CN.utf-\?8' >/dev/null; then
   LC_ALL=C.UTF-8 "$runner" "$program" find --json -C 1 -e 41 --text 中 "$work/texts.bin" >"$work/find.json" 2>"$work/stderr"
 else
   cli find --json -C 1 -e 41 --text 中 "$work/texts.bin" >"$work/find.json" 2>"$work/stderr"

@@ -72,7 +72,8 @@ grep -q "^NAME" <<<"$rendered" && grep -qE "^ +morvane-cli +- " <<<"$rendered" &
 commands=$("$here/../command-names.sh" morvane-cli)
 [ -n "$commands" ] || fail "the program's help lists no commands"
 for command in $commands; do
-  sed -n '/^COMMANDS/,/^[A-Z]/p' <<<"$rendered" | grep -qE "^ +$command " && pass "manual page: $command" ||
+  # Not grep -q: it would stop at the first match and leave sed a broken pipe, a failure under pipefail.
+  sed -n '/^COMMANDS/,/^[A-Z]/p' <<<"$rendered" | grep -E "^ +$command " >/dev/null && pass "manual page: $command" ||
     fail "manual page has no entry for $command"
 done
 
@@ -97,7 +98,7 @@ for command in $commands; do
   options=$(complete_words "$command" -)
   [ -n "$options" ] || fail "completion offers no option for $command"
   for option in $options; do
-    if morvane-cli "$command" "$option" </dev/null 2>&1 >/dev/null | grep -q "unknown option"; then
+    if morvane-cli "$command" "$option" </dev/null 2>&1 >/dev/null | grep "unknown option" >/dev/null; then
       fail "completion offers $option, which $command does not take"
     fi
   done
