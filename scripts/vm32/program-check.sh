@@ -26,8 +26,14 @@ mode=$(point 单选框_文本到Ascii); source=$(point 编辑框1)
 
 xdotool mousemove $mode click 1; sleep 1
 xdotool mousemove $source click 1; sleep 1
-xdotool type --delay 150 "$typed"; sleep 3
-result=$(wine "$probe" result | tr -d '\r')
+xdotool type --delay 150 "$typed"
+# The emulated machine may still be working through the keys: read the result
+# box until it holds the whole conversion, for half a minute at most.
+for _ in $(seq 30); do
+  sleep 1
+  result=$(wine "$probe" result | tr -d '\r')
+  [ "$result" = "$expected" ] && break
+done
 echo "typed \"$typed\", result box: \"$result\""
 
 window=$(xdotool search --name 'Morvane  by Ziltro' | head -1)
