@@ -194,12 +194,12 @@ std::size_t Sweep(std::size_t i, std::size_t stop, std::size_t step, int& sum, i
 
 }  // namespace
 
-GbkFilter::GbkFilter(const FilterSettings& settings)
+SumFilter::SumFilter(RunEncoding encoding, bool oddOffset, const FilterSettings& settings)
     : minChars_(settings.minChars),
-      threshold_(TextJudge::Threshold(RunEncoding::Gbk, false) + settings.shift),
+      threshold_(TextJudge::Threshold(encoding, oddOffset) + settings.shift),
       trigger_(Trigger(threshold_)) {}
 
-void GbkFilter::Start(std::uint64_t at, bool afterZero) {
+void SumFilter::Start(std::uint64_t at, bool afterZero) {
     floor_ = at;
     floorAfterZero_ = afterZero;
     sum_ = 0;
@@ -241,17 +241,6 @@ std::uint64_t GbkFilter::RegionStart(const Window& w, std::uint64_t at, std::uin
     const std::uint8_t* hard = Get().gbkHardBreak;
     while (at > floor && !hard[w.At(at - 1)]) --at;
     return at;
-}
-
-Utf16Filter::Utf16Filter(unsigned alignment, const FilterSettings& settings)
-    : minChars_(settings.minChars),
-      threshold_(TextJudge::Threshold(RunEncoding::Utf16Le, alignment == 1) + settings.shift),
-      trigger_(Trigger(threshold_)) {}
-
-void Utf16Filter::Start(std::uint64_t at, bool afterZero) {
-    floor_ = at;
-    floorAfterZero_ = afterZero;
-    sum_ = 0;
 }
 
 std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
