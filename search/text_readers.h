@@ -58,9 +58,10 @@ public:
     std::uint64_t Earliest() const override;
 
 private:
-    // Each says whether it stopped after a hard break.
-    bool ReadAsTheBytesCome(const Window& window, std::uint64_t limit, bool toHardBreak);
-    bool ReadOneOff(const Window& window, std::uint64_t limit, bool toHardBreak);
+    // One reading: as the bytes come, or one byte off. Says whether it
+    // stopped after a hard break.
+    template <bool kOneOff>
+    bool ReadGbk(const Window& window, std::uint64_t limit, bool toHardBreak);
 
     Stretch asTheyCome_, oneOff_;
     std::uint64_t at_[2] = {0, 0};
