@@ -134,14 +134,11 @@ bool GbkReader::ReadGbk(const Window& w, std::uint64_t limit, bool toHardBreak) 
     return hardBreak;
 }
 
-Utf16Reader::Utf16Reader(const ReaderContext& c, unsigned alignment)
-    : stretch_(RunEncoding::Utf16Le, 2 + alignment, c.judge, c.order, Rules(c, true, false)) {}
+SingleReader::SingleReader(RunEncoding encoding, unsigned lane, const ReaderContext& c, bool tellsAscii)
+    : stretch_(encoding, lane, c.judge, c.order, Rules(c, tellsAscii, false)) {}
 
-void Utf16Reader::Resume(std::uint64_t at, bool afterZero) {
-    stretch_.Resume(afterZero);
-    at_ = at;
-    clean_ = true;
-}
+Utf16Reader::Utf16Reader(const ReaderContext& c, unsigned alignment)
+    : SingleReader(RunEncoding::Utf16Le, 2 + alignment, c, true) {}
 
 std::uint64_t Utf16Reader::Read(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();
@@ -169,14 +166,7 @@ std::uint64_t Utf16Reader::Read(const Window& w, std::uint64_t limit, bool toHar
     return at_;
 }
 
-Utf8Reader::Utf8Reader(const ReaderContext& c)
-    : stretch_(RunEncoding::Utf8, 4, c.judge, c.order, Rules(c, c.tellsAsciiInUtf8, false)) {}
-
-void Utf8Reader::Resume(std::uint64_t at, bool afterZero) {
-    stretch_.Resume(afterZero);
-    at_ = at;
-    clean_ = true;
-}
+Utf8Reader::Utf8Reader(const ReaderContext& c) : SingleReader(RunEncoding::Utf8, 4, c, c.tellsAsciiInUtf8) {}
 
 std::uint64_t Utf8Reader::Read(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();
