@@ -227,10 +227,8 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     // with backslashes gets one before the names found in it.
 #ifdef _WIN32
     if (directory.find('\\') != std::string::npos) return directory + "\\" + name;
-    return directory + "/" + name;
-#else
-    return directory + "/" + name;
 #endif
+    return directory + "/" + name;
 }
 
 }  // namespace morvane::search

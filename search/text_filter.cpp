@@ -155,6 +155,13 @@ inline std::uint16_t CodeUnitAt(const std::uint8_t* p) {
     }
 }
 
+// The start of the region of a lane of bytes that holds `at`, no earlier
+// than `floor`: after the last of the lane's hard breaks before it.
+std::uint64_t AfterHardBreak(const std::uint8_t* hard, const Window& w, std::uint64_t at, std::uint64_t floor) {
+    while (at > floor && !hard[w.At(at - 1)]) --at;
+    return at;
+}
+
 // The least sum that could make a run of a lane: the lane's threshold, less
 // the bonus of the zero after it, which the region's end may bring.
 int Trigger(int threshold) { return threshold - TextJudge::kOneZeroBonus; }
@@ -194,12 +201,12 @@ std::size_t Sweep(std::size_t i, std::size_t stop, std::size_t step, int& sum, i
 
 }  // namespace
 
-GbkFilter::GbkFilter(const FilterSettings& settings)
+SumFilter::SumFilter(RunEncoding encoding, bool oddOffset, const FilterSettings& settings)
     : minChars_(settings.minChars),
-      threshold_(TextJudge::Threshold(RunEncoding::Gbk, false) + settings.shift),
+      threshold_(TextJudge::Threshold(encoding, oddOffset) + settings.shift),
       trigger_(Trigger(threshold_)) {}
 
-void GbkFilter::Start(std::uint64_t at, bool afterZero) {
+void SumFilter::Start(std::uint64_t at, bool afterZero) {
     floor_ = at;
     floorAfterZero_ = afterZero;
     sum_ = 0;
@@ -208,7 +215,6 @@ void GbkFilter::Start(std::uint64_t at, bool afterZero) {
 std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
     const Tables& t = Get();
     const std::int8_t* table = t.gbk;
-    const std::uint8_t* hard = t.gbkHardBreak;
     const std::uint8_t* p = w.bytes;
     const std::size_t stop = limit - w.start;
     const std::size_t floor = floor_ > w.start ? floor_ - w.start : 0;
@@ -216,8 +222,7 @@ std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t
     // A region between two zero bytes, long enough, whose sum with the bonus
     // of its zeros reaches the trigger.
     const auto zeroed = [&](std::size_t at, int) {
-        std::size_t start = at;
-        while (start > floor && !hard[p[start - 1]]) --start;
+        const std::size_t start = RegionStart(w, w.start + at, w.start + floor) - w.start;
         const bool afterZero = start == floor ? floorAfterZero_ : p[start - 1] == 0;
         return afterZero && at - start >= minChars_;
     };
@@ -238,20 +243,7 @@ std::uint64_t GbkFilter::Pass(const Window& w, std::uint64_t from, std::uint64_t
 }
 
 std::uint64_t GbkFilter::RegionStart(const Window& w, std::uint64_t at, std::uint64_t floor) const {
-    const std::uint8_t* hard = Get().gbkHardBreak;
-    while (at > floor && !hard[w.At(at - 1)]) --at;
-    return at;
-}
-
-Utf16Filter::Utf16Filter(unsigned alignment, const FilterSettings& settings)
-    : minChars_(settings.minChars),
-      threshold_(TextJudge::Threshold(RunEncoding::Utf16Le, alignment == 1) + settings.shift),
-      trigger_(Trigger(threshold_)) {}
-
-void Utf16Filter::Start(std::uint64_t at, bool afterZero) {
-    floor_ = at;
-    floorAfterZero_ = afterZero;
-    sum_ = 0;
+    return AfterHardBreak(Get().gbkHardBreak, w, at, floor);
 }
 
 std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64_t limit) {
@@ -262,8 +254,7 @@ std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64
     const int trigger = trigger_;
     const auto unit = [&](std::size_t k) { return CodeUnitAt(p + k); };
     const auto zeroed = [&](std::size_t at, int) {
-        std::size_t start = at;
-        while (start >= floor + 2 && table[unit(start - 2)] >= 0) start -= 2;
+        const std::size_t start = RegionStart(w, w.start + at, w.start + floor) - w.start;
         const bool afterZero = start == floor ? floorAfterZero_ : unit(start - 2) == 0;
         return afterZero && (at - start) / 2 >= minChars_;
     };
@@ -276,7 +267,7 @@ std::uint64_t Utf16Filter::Pass(const Window& w, std::uint64_t from, std::uint64
 
 std::uint64_t Utf16Filter::RegionStart(const Window& w, std::uint64_t at, std::uint64_t floor) const {
     const std::int8_t* table = Get().utf16;
-    while (at >= floor + 2 && table[w.At(at - 2) | w.At(at - 1) << 8] >= 0) at -= 2;
+    while (at >= floor + 2 && table[CodeUnitAt(w.Pointer(at - 2))] >= 0) at -= 2;
     return at;
 }
 
@@ -350,9 +341,7 @@ std::uint64_t Utf8Filter::Pass(const Window& w, std::uint64_t from, std::uint64_
 }
 
 std::uint64_t Utf8Filter::RegionStart(const Window& w, std::uint64_t at, std::uint64_t floor) const {
-    const std::uint8_t* hard = Get().utf8HardBreak;
-    while (at > floor && !hard[w.At(at - 1)]) --at;
-    return at;
+    return AfterHardBreak(Get().utf8HardBreak, w, at, floor);
 }
 
 std::uint64_t PassUtf8Plain(const Window& w, std::uint64_t from, std::uint64_t limit, bool& anchored) {

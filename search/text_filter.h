@@ -53,18 +53,15 @@ struct FilterSettings {
     int shift = 0;  // the settings' change to every threshold, in quarter bits
 };
 
-class GbkFilter final : public LaneFilter {
+// What the GBK and UTF-16LE sweeps keep: the lane's threshold and trigger,
+// the sum of the open region, and where the pass started afresh.
+class SumFilter : public LaneFilter {
 public:
-    explicit GbkFilter(const FilterSettings& settings);
-    unsigned Unit() const override { return 1; }
     void Start(std::uint64_t at, bool afterZero) override;
-    std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
-    std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
-    bool ZeroBefore(const Window& window, std::uint64_t at) const override { return window.At(at - 1) == 0; }
-    bool MayHoldRun(const Window& window, std::uint64_t start, std::uint64_t end, bool afterZero,
-                    bool zeroAfter) const override;
 
-private:
+protected:
+    SumFilter(RunEncoding encoding, bool oddOffset, const FilterSettings& settings);
+
     unsigned minChars_;
     int threshold_, trigger_;
     int sum_ = 0;  // of the open region
@@ -72,11 +69,22 @@ private:
     bool floorAfterZero_ = false;
 };
 
-class Utf16Filter final : public LaneFilter {
+class GbkFilter final : public SumFilter {
 public:
-    Utf16Filter(unsigned alignment, const FilterSettings& settings);
+    explicit GbkFilter(const FilterSettings& settings) : SumFilter(RunEncoding::Gbk, false, settings) {}
+    unsigned Unit() const override { return 1; }
+    std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
+    std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
+    bool ZeroBefore(const Window& window, std::uint64_t at) const override { return window.At(at - 1) == 0; }
+    bool MayHoldRun(const Window& window, std::uint64_t start, std::uint64_t end, bool afterZero,
+                    bool zeroAfter) const override;
+};
+
+class Utf16Filter final : public SumFilter {
+public:
+    Utf16Filter(unsigned alignment, const FilterSettings& settings)
+        : SumFilter(RunEncoding::Utf16Le, alignment == 1, settings) {}
     unsigned Unit() const override { return 2; }
-    void Start(std::uint64_t at, bool afterZero) override;
     std::uint64_t Pass(const Window& window, std::uint64_t from, std::uint64_t limit) override;
     std::uint64_t RegionStart(const Window& window, std::uint64_t at, std::uint64_t floor) const override;
     bool ZeroBefore(const Window& window, std::uint64_t at) const override {
@@ -84,13 +92,6 @@ public:
     }
     bool MayHoldRun(const Window& window, std::uint64_t start, std::uint64_t end, bool afterZero,
                     bool zeroAfter) const override;
-
-private:
-    unsigned minChars_;
-    int threshold_, trigger_;
-    int sum_ = 0;  // of the open region
-    std::uint64_t floor_ = 0;
-    bool floorAfterZero_ = false;
 };
 
 class Utf8Filter final : public LaneFilter {

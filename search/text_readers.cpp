@@ -80,8 +80,8 @@ void GbkReader::Resume(std::uint64_t at, bool afterZero) {
 std::uint64_t GbkReader::Read(const Window& window, std::uint64_t limit, bool toHardBreak) {
     // Hard breaks are no part of a pair in either reading: both stop after
     // the same one.
-    const bool first = ReadAsTheBytesCome(window, limit, toHardBreak);
-    const bool second = ReadOneOff(window, limit, toHardBreak);
+    const bool first = ReadGbk<false>(window, limit, toHardBreak);
+    const bool second = ReadGbk<true>(window, limit, toHardBreak);
     clean_ = first && second;
     return Position();
 }
@@ -97,23 +97,31 @@ void GbkReader::End() {
     oneOff_.End();
 }
 
-bool GbkReader::ReadAsTheBytesCome(const Window& w, std::uint64_t limit, bool toHardBreak) {
+// Both readings in one loop, told apart at compile time. One off, a pair
+// starts only at a lead byte that follows a lead byte; a lead byte that
+// follows none stands alone. Within a run of lead bytes the pairs so fall one
+// byte off those of the other reading, and outside one the two readings agree.
+template <bool kOneOff>
+bool GbkReader::ReadGbk(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();
     const CodePage936& cp = Cp936();
     const GbkPairBytes& gbk = GbkPairs();
+    Stretch& stretch = kOneOff ? oneOff_ : asTheyCome_;
+    std::uint64_t& at = at_[kOneOff];
     const std::uint8_t* p = w.bytes;
     const std::size_t n = w.end - w.start, stop = limit - w.start;
-    std::size_t i = at_[0] - w.start;
+    std::size_t i = at - w.start;
     bool hardBreak = false;
     while (i < stop) {
         const std::uint8_t b = p[i];
-        const bool pair = gbk.leadsPair[b] && i + 1 < n && gbk.isTrail[p[i + 1]];
+        bool pair = gbk.leadsPair[b] && i + 1 < n && gbk.isTrail[p[i + 1]];
+        if constexpr (kOneOff) pair = pair && w.start + i > resumedAt_ && gbk.leadsPair[p[i - 1]];
         const std::uint32_t code = pair ? b * 256u + p[i + 1] : b;
         const std::size_t length = pair ? 2 : 1;
         if (t.gbkText.Has(code)) {
-            asTheyCome_.Add(pair ? cp.UnitOfPair(b, p[i + 1]) : cp.UnitOfByte(b), w.start + i, w.start + i + length);
+            stretch.Add(pair ? cp.UnitOfPair(b, p[i + 1]) : cp.UnitOfByte(b), w.start + i, w.start + i + length);
         } else {
-            asTheyCome_.Break(code == 0);
+            stretch.Break(code == 0);
             if (toHardBreak && t.gbkHardBreak[code & 0xFF] && !pair) {
                 hardBreak = true;
                 ++i;
@@ -122,52 +130,15 @@ bool GbkReader::ReadAsTheBytesCome(const Window& w, std::uint64_t limit, bool to
         }
         i += length;
     }
-    at_[0] = w.start + i;
+    at = w.start + i;
     return hardBreak;
 }
 
-// A pair here starts only at a lead byte that follows a lead byte; a lead
-// byte that follows none stands alone. Within a run of lead bytes the pairs
-// so fall one byte off those of the other reading, and outside one the two
-// readings agree.
-bool GbkReader::ReadOneOff(const Window& w, std::uint64_t limit, bool toHardBreak) {
-    const Tables& t = Get();
-    const CodePage936& cp = Cp936();
-    const GbkPairBytes& gbk = GbkPairs();
-    const std::uint8_t* p = w.bytes;
-    const std::size_t n = w.end - w.start, stop = limit - w.start;
-    std::size_t i = at_[1] - w.start;
-    bool hardBreak = false;
-    while (i < stop) {
-        const std::uint8_t b = p[i];
-        const bool pair = gbk.leadsPair[b] && i + 1 < n && gbk.isTrail[p[i + 1]] && w.start + i > resumedAt_ &&
-                          gbk.leadsPair[p[i - 1]];
-        const std::uint32_t code = pair ? b * 256u + p[i + 1] : b;
-        const std::size_t length = pair ? 2 : 1;
-        if (t.gbkText.Has(code)) {
-            oneOff_.Add(pair ? cp.UnitOfPair(b, p[i + 1]) : cp.UnitOfByte(b), w.start + i, w.start + i + length);
-        } else {
-            oneOff_.Break(code == 0);
-            if (toHardBreak && t.gbkHardBreak[code & 0xFF] && !pair) {
-                hardBreak = true;
-                ++i;
-                break;
-            }
-        }
-        i += length;
-    }
-    at_[1] = w.start + i;
-    return hardBreak;
-}
+SingleReader::SingleReader(RunEncoding encoding, unsigned lane, const ReaderContext& c, bool tellsAscii)
+    : stretch_(encoding, lane, c.judge, c.order, Rules(c, tellsAscii, false)) {}
 
 Utf16Reader::Utf16Reader(const ReaderContext& c, unsigned alignment)
-    : stretch_(RunEncoding::Utf16Le, 2 + alignment, c.judge, c.order, Rules(c, true, false)) {}
-
-void Utf16Reader::Resume(std::uint64_t at, bool afterZero) {
-    stretch_.Resume(afterZero);
-    at_ = at;
-    clean_ = true;
-}
+    : SingleReader(RunEncoding::Utf16Le, 2 + alignment, c, true) {}
 
 std::uint64_t Utf16Reader::Read(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();
@@ -195,14 +166,7 @@ std::uint64_t Utf16Reader::Read(const Window& w, std::uint64_t limit, bool toHar
     return at_;
 }
 
-Utf8Reader::Utf8Reader(const ReaderContext& c)
-    : stretch_(RunEncoding::Utf8, 4, c.judge, c.order, Rules(c, c.tellsAsciiInUtf8, false)) {}
-
-void Utf8Reader::Resume(std::uint64_t at, bool afterZero) {
-    stretch_.Resume(afterZero);
-    at_ = at;
-    clean_ = true;
-}
+Utf8Reader::Utf8Reader(const ReaderContext& c) : SingleReader(RunEncoding::Utf8, 4, c, c.tellsAsciiInUtf8) {}
 
 std::uint64_t Utf8Reader::Read(const Window& w, std::uint64_t limit, bool toHardBreak) {
     const Tables& t = Get();

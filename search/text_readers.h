@@ -58,42 +58,46 @@ public:
     std::uint64_t Earliest() const override;
 
 private:
-    // Each says whether it stopped after a hard break.
-    bool ReadAsTheBytesCome(const Window& window, std::uint64_t limit, bool toHardBreak);
-    bool ReadOneOff(const Window& window, std::uint64_t limit, bool toHardBreak);
+    // One reading: as the bytes come, or one byte off. Says whether it
+    // stopped after a hard break.
+    template <bool kOneOff>
+    bool ReadGbk(const Window& window, std::uint64_t limit, bool toHardBreak);
 
     Stretch asTheyCome_, oneOff_;
     std::uint64_t at_[2] = {0, 0};
     std::uint64_t resumedAt_ = 0;  // no byte before this one is the reading's
 };
 
-// UTF-16LE at one alignment: code units at even offsets, or at odd ones.
-class Utf16Reader final : public Reader {
+// A reader of one reading, with one stretch.
+class SingleReader : public Reader {
 public:
-    Utf16Reader(const ReaderContext& context, unsigned alignment);
-    void Resume(std::uint64_t at, bool afterZero) override;
-    std::uint64_t Read(const Window& window, std::uint64_t limit, bool toHardBreak) override;
+    void Resume(std::uint64_t at, bool afterZero) override {
+        stretch_.Resume(afterZero);
+        at_ = at;
+        clean_ = true;
+    }
     void End() override { stretch_.End(); }
     std::uint64_t Position() const override { return at_; }
     std::uint64_t Earliest() const override { return stretch_.Open() ? stretch_.Start() : at_; }
 
-private:
+protected:
+    SingleReader(RunEncoding encoding, unsigned lane, const ReaderContext& context, bool tellsAscii);
+
     Stretch stretch_;
     std::uint64_t at_ = 0;
 };
 
-class Utf8Reader final : public Reader {
+// UTF-16LE at one alignment: code units at even offsets, or at odd ones.
+class Utf16Reader final : public SingleReader {
+public:
+    Utf16Reader(const ReaderContext& context, unsigned alignment);
+    std::uint64_t Read(const Window& window, std::uint64_t limit, bool toHardBreak) override;
+};
+
+class Utf8Reader final : public SingleReader {
 public:
     explicit Utf8Reader(const ReaderContext& context);
-    void Resume(std::uint64_t at, bool afterZero) override;
     std::uint64_t Read(const Window& window, std::uint64_t limit, bool toHardBreak) override;
-    void End() override { stretch_.End(); }
-    std::uint64_t Position() const override { return at_; }
-    std::uint64_t Earliest() const override { return stretch_.Open() ? stretch_.Start() : at_; }
-
-private:
-    Stretch stretch_;
-    std::uint64_t at_ = 0;
 };
 
 // The hard breaks, by byte: GBK's (controls, and FF, which neither leads nor

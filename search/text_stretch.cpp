@@ -14,11 +14,15 @@ Stretch::Stretch(RunEncoding encoding, unsigned lane, const TextJudge& judge, Ru
       characters_(new char32_t[kCapacity]), starts_(new std::uint64_t[kCapacity]), follow_(new int[kCapacity]),
       first_(new int[kCapacity]) {}
 
-bool Stretch::IsWholeAscii(std::size_t count) const {
-    for (std::size_t i = 0; i < count; ++i)
-        if (characters_[i] >= 0x80) return false;
+namespace {
+
+bool AllAscii(std::span<const char32_t> characters) {
+    for (char32_t c : characters)
+        if (c >= 0x80) return false;
     return true;
 }
+
+}  // namespace
 
 void Stretch::Close(bool terminated, bool cut) {
     const std::size_t count = count_;
@@ -32,7 +36,7 @@ void Stretch::Close(bool terminated, bool cut) {
 void Stretch::Judge(std::size_t count, bool terminated, bool cut) {
     // ASCII, when runs without a Chinese character are asked for, is told
     // whole by its length, as binutils' strings tells it.
-    if (!rules_.requireHan && IsWholeAscii(count)) {
+    if (!rules_.requireHan && AllAscii({characters_.get(), count})) {
         Tell(0, count, count, terminated, cut, 0);
         return;
     }
@@ -186,13 +190,9 @@ bool Stretch::Tell(std::size_t from, std::size_t to, std::size_t count, bool ter
         judge_.Margin(Candidate{encoding_, characters, offset, afterZero, terminated, cutEnds}, score);
     if (margin < 0) return false;
     RunEncoding told = encoding_;
-    if (encoding_ != RunEncoding::Utf16Le) {
-        bool ascii = true;
-        for (char32_t c : characters) ascii = ascii && c < 0x80;
-        if (ascii) {
-            if (!rules_.tellsAscii) return false;
-            told = RunEncoding::Ascii;
-        }
+    if (encoding_ != RunEncoding::Utf16Le && AllAscii(characters)) {
+        if (!rules_.tellsAscii) return false;
+        told = RunEncoding::Ascii;
     }
     order_.Hold(TextRun{offset, end - offset, told, characters, cut && to == count, continued_ && from == 0, afterZero,
                         terminated, margin},

@@ -74,7 +74,6 @@ private:
     void Close(bool terminated, bool cut);
     void Judge(std::size_t count, bool terminated, bool cut);
     bool Tell(std::size_t from, std::size_t to, std::size_t count, bool terminated, bool cut, int score);
-    bool IsWholeAscii(std::size_t count) const;
     // Moves a best part's ends [from, to) out over the glued ASCII that adds
     // to its score or costs nothing, within [floor, ceiling).
     void Widen(std::size_t& from, std::size_t& to, std::size_t floor, std::size_t ceiling, std::span<const int> first,

@@ -72,18 +72,23 @@ TEST(TextRunScanner, FindsEachTextWholeAtItsOffset) {
     }
 }
 
+// The case's text, between its bytes, is found alone, whole and at its
+// offset.
+void ExpectFoundAlone(const FindCase& c) {
+    const Bytes text = Encoded(c.encoding, c.text);
+    const auto runs = ScanWhole(Join({c.before, text, c.after}));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].offset, c.before.size());
+    EXPECT_EQ(runs[0].encoding, c.encoding);
+    EXPECT_EQ(runs[0].text, FromUtf8(c.text));
+}
+
 // Text glued to bytes that happen to decode, with no zero around it: the run
 // is the text, trimmed of its neighbours, at its own offset.
 TEST(TextRunScanner, FindsTextGluedToBytesThatDecode) {
     const Bytes rareGbk{0x81, 0x40, 0x82, 0x41};  // two of the code page's rarest characters
     const Bytes rareUnits{0x5A, 0x4E, 0xE4, 0x4F};  // two CJK units no text uses
-    const struct {
-        const char* name;
-        RunEncoding encoding;
-        Bytes before;
-        std::string text;
-        Bytes after;
-    } cases[] = {
+    const FindCase cases[] = {
         // The stray lead byte takes the text's first byte as the bytes come;
         // read one byte off, the text is whole.
         {"GBK after a stray lead byte", RunEncoding::Gbk, {0x01, 0x81}, "正在读取配置文件", {0x01}},
@@ -92,14 +97,9 @@ TEST(TextRunScanner, FindsTextGluedToBytesThatDecode) {
         {"UTF-16LE between rare code units", RunEncoding::Utf16Le, rareUnits, "无法打开文件", rareUnits},
         {"UTF-8 after a sequence cut short", RunEncoding::Utf8, {0x01, 0xE5, 0x80}, "连接已断开，正在重试", {0xFF}},
     };
-    for (const auto& c : cases) {
+    for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes text = Encoded(c.encoding, c.text);
-        const auto runs = ScanWhole(Join({c.before, text, c.after}));
-        ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(runs[0].offset, c.before.size());
-        EXPECT_EQ(runs[0].encoding, c.encoding);
-        EXPECT_EQ(runs[0].text, FromUtf8(c.text));
+        ExpectFoundAlone(c);
     }
 }
 
@@ -110,13 +110,7 @@ TEST(TextRunScanner, FindsTextGluedToBytesThatDecode) {
 TEST(TextRunScanner, KeepsTheEdgesOfAGluedText) {
     const Bytes rareGbk{0x81, 0x40, 0x82, 0x41};
     const Bytes rareUnits{0x5A, 0x4E, 0xE4, 0x4F};
-    const struct {
-        const char* name;
-        RunEncoding encoding;
-        Bytes before;
-        std::string text;  // planted and found
-        Bytes after;
-    } cases[] = {
+    const FindCase cases[] = {
         {"GBK led by a format", RunEncoding::Gbk, rareGbk, "%s：不当的存档符号表名称", rareGbk},
         {"GBK led by an option", RunEncoding::Gbk, rareGbk, "-h, --help               打印此帮助并退出", rareGbk},
         {"GBK ended by a mnemonic", RunEncoding::Gbk, rareGbk, "缩放以适应大小(_F)", rareGbk},
@@ -126,14 +120,9 @@ TEST(TextRunScanner, KeepsTheEdgesOfAGluedText) {
         {"GBK and a rare ASCII character after it", RunEncoding::Gbk, rareGbk, "参数太多", Join({Bytes{'`', '^'}, rareGbk})},
         {"UTF-8 and a rare ASCII character after it", RunEncoding::Utf8, {0xFF}, "正在读取配置文件", {'`', '^', 0xFF}},
     };
-    for (const auto& c : cases) {
+    for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes text = Encoded(c.encoding, c.text);
-        const auto runs = ScanWhole(Join({c.before, text, c.after}));
-        ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(runs[0].offset, c.before.size());
-        EXPECT_EQ(runs[0].encoding, c.encoding);
-        EXPECT_EQ(runs[0].text, FromUtf8(c.text));
+        ExpectFoundAlone(c);
     }
 }
 
