@@ -10,6 +10,9 @@ namespace morvane::cli {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Room for one character held back at a block's end; a piece of n bytes takes
+// at most 3n more (a byte of a one-byte code page to three of UTF-8).
+constexpr std::size_t kCarryRoom = 16;
 
 std::string UnitName(std::uint32_t unit) {
     char text[16];
@@ -52,7 +55,7 @@ TextEncoding TextEncoding::SingleByte(std::string name, const std::array<std::ui
 }
 
 Transcoder::Transcoder(const TextEncoding& from, const TextEncoding& to, std::string subject, Stage& next)
-    : from_(from), to_(to), subject_(std::move(subject)), next_(next), out_(3 * kChunk + 16) {
+    : from_(from), to_(to), subject_(std::move(subject)), next_(next), out_(kCarryRoom) {
     if (to_.kind == TextEncoding::Kind::SingleByte) {
         singleByteOf_.assign(65536, kNoBytes);
         for (unsigned b = 256; b-- > 0;)
@@ -216,6 +219,8 @@ std::size_t Transcoder::Convert(const unsigned char* p, std::size_t n, bool atEn
 void Transcoder::Put(std::string_view block) {
     auto p = reinterpret_cast<const unsigned char*>(block.data());
     std::size_t n = block.size();
+    // Sized by the block, so converting a short name costs no large buffer.
+    if (const std::size_t room = 3 * std::min(n, kChunk) + kCarryRoom; out_.size() < room) out_.resize(room);
     char* out = out_.data();
     if (carryLength_ > 0) {
         // Complete the cut character from the new block, one byte at a time.
