@@ -27,15 +27,10 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                 line = "{\"source\":" + lines_.JsonText(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
                        ",\"pattern\":" + lines_.JsonText(label.text);
                 if (!label.encoding.empty()) line += ",\"encoding\":\"" + label.encoding + "\"";
-                if (hit.image) {
-                    if (!hit.image->section.empty()) line += ",\"section\":" + lines_.JsonText(Escaped(hit.image->section));
-                    line += ",\"rva\":" + std::to_string(hit.image->rva) + ",\"address\":" + std::to_string(hit.image->address);
-                }
-                if (hit.module)
-                    line += ",\"address\":" + std::to_string(hit.offset) + ",\"module\":" + lines_.JsonText(hit.module->module) +
-                            ",\"module_offset\":" + std::to_string(hit.module->offset);
-                else if (options_.pid)
-                    line += ",\"address\":" + std::to_string(hit.offset);
+                if (hit.image) lines_.AppendJsonImage(line, *hit.image, true);
+                // In a process the offset is the address.
+                if (hit.module || options_.pid) line += ",\"address\":" + std::to_string(hit.offset);
+                if (hit.module) lines_.AppendJsonModule(line, *hit.module);
                 if (options_.context > 0) {
                     line += ",\"context\":{\"before\":\"";
                     AppendBytes(line, hit.before);
@@ -54,22 +49,8 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                     AppendValue(line, lines_.Shown(label.text));
                 }
                 if (!label.encoding.empty()) line += " encoding=" + label.encoding;
-                if (hit.image) {
-                    if (!hit.image->section.empty()) {
-                        line += " section=";
-                        AppendValue(line, Escaped(hit.image->section));
-                    }
-                    line += " rva=";
-                    AppendHex(line, hit.image->rva);
-                    line += " address=";
-                    AppendHex(line, hit.image->address);
-                }
-                if (hit.module) {
-                    line += " module=";
-                    AppendValue(line, lines_.Shown(hit.module->module));
-                    line += " module_offset=";
-                    AppendHex(line, hit.module->offset);
-                }
+                if (hit.image) lines_.AppendImage(line, *hit.image, true);
+                if (hit.module) lines_.AppendModule(line, *hit.module);
                 if (options_.context > 0) {
                     line += " context=";
                     AppendBytes(line, hit.before);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/environment.h"
+#include "search/source_walk.h"
 
 namespace morvane::cli {
 
@@ -19,6 +20,14 @@ public:
     std::string Shown(std::string_view name) const;     // a name for a human line
     std::string JsonText(std::string_view name) const;  // a name as a JSON string
     const TextEncoding& Terminal() const { return terminal_; }
+
+    // Where a find lies, the same in find and strings: in a PE file the section
+    // (when it has one), the RVA and, if asked, the address; in a process the
+    // module and the offset in it. As a human line's fields, or JSON members.
+    void AppendImage(std::string& line, const search::ImagePlace& image, bool withAddress) const;
+    void AppendModule(std::string& line, const search::ModulePlace& module) const;
+    void AppendJsonImage(std::string& line, const search::ImagePlace& image, bool withAddress) const;
+    void AppendJsonModule(std::string& line, const search::ModulePlace& module) const;
 
     // Ends the line and holds it back.
     void Add(std::string& line);

@@ -69,13 +69,8 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
         for (const char32_t c : run.characters) AppendCharacter(text, c, utf8_);
         line = "{\"source\":" + lines_.JsonText(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
                std::string(EncodingName(run.encoding)) + "\",\"length\":" + std::to_string(run.characters.size());
-        if (found.image) {
-            if (!found.image->section.empty()) line += ",\"section\":" + lines_.JsonText(Escaped(found.image->section));
-            line += ",\"rva\":" + std::to_string(found.image->rva);
-        }
-        if (found.module)
-            line += ",\"module\":" + lines_.JsonText(found.module->module) +
-                    ",\"module_offset\":" + std::to_string(found.module->offset);
+        if (found.image) lines_.AppendJsonImage(line, *found.image, false);
+        if (found.module) lines_.AppendJsonModule(line, *found.module);
         line += ",\"text\":";
         AppendJsonString(line, text);
         line += '}';
@@ -83,20 +78,8 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
         line = lines_.Shown(found.source) + ":";
         AppendHex(line, run.offset);
         line += " encoding=" + std::string(EncodingName(run.encoding)) + " length=" + std::to_string(run.characters.size());
-        if (found.image) {
-            if (!found.image->section.empty()) {
-                line += " section=";
-                AppendValue(line, Escaped(found.image->section));
-            }
-            line += " rva=";
-            AppendHex(line, found.image->rva);
-        }
-        if (found.module) {
-            line += " module=";
-            AppendValue(line, lines_.Shown(found.module->module));
-            line += " module_offset=";
-            AppendHex(line, found.module->offset);
-        }
+        if (found.image) lines_.AppendImage(line, *found.image, false);
+        if (found.module) lines_.AppendModule(line, *found.module);
         line += " text=";
         AppendText(line, run.characters);
     }
