@@ -13,7 +13,14 @@ namespace morvane::cli {
 FindReport::FindReport(const FindOptions& options, std::vector<PatternLabel> labels, bool showPattern, Output& output,
                        Environment& env, TextEncoding names, TextEncoding terminal)
     : options_(options), labels_(std::move(labels)), showPattern_(showPattern),
-      lines_(output, env, std::move(names), std::move(terminal)) {}
+      lines_(output, env, std::move(names), std::move(terminal)) {
+    // Converted once here rather than at every hit.
+    for (const PatternLabel& label : labels_) {
+        std::string shown;
+        AppendValue(shown, lines_.Shown(label.text));
+        labelForms_.push_back({std::move(shown), lines_.JsonText(label.text)});
+    }
+}
 
 bool FindReport::OnHit(const search::FoundHit& hit) {
     ++hits_;
@@ -24,8 +31,8 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
             const PatternLabel& label = labels_[hit.pattern];
             std::string line;
             if (options_.json) {
-                line = "{\"source\":" + lines_.JsonText(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
-                       ",\"pattern\":" + lines_.JsonText(label.text);
+                line = "{\"source\":" + lines_.JsonSource(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
+                       ",\"pattern\":" + labelForms_[hit.pattern].json;
                 if (!label.encoding.empty()) line += ",\"encoding\":\"" + label.encoding + "\"";
                 if (hit.image) lines_.AppendJsonImage(line, *hit.image, true);
                 // In a process the offset is the address.
@@ -42,11 +49,11 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                 }
                 line += '}';
             } else {
-                line = lines_.Shown(hit.source) + ":";
+                line = lines_.ShownSource(hit.source) + ":";
                 AppendHex(line, hit.offset);
                 if (showPattern_) {
                     line += " pattern=";
-                    AppendValue(line, lines_.Shown(label.text));
+                    line += labelForms_[hit.pattern].shown;
                 }
                 if (!label.encoding.empty()) line += " encoding=" + label.encoding;
                 if (hit.image) lines_.AppendImage(line, *hit.image, true);
@@ -70,8 +77,8 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
 
 void FindReport::OnSourceDone(std::string_view source, std::uint64_t) {
     if (options_.count) {
-        std::string line = options_.json ? "{\"source\":" + lines_.JsonText(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
-                                         : lines_.Shown(source) + ":" + std::to_string(sourcePrinted_);
+        std::string line = options_.json ? "{\"source\":" + lines_.JsonSource(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
+                                         : lines_.ShownSource(source) + ":" + std::to_string(sourcePrinted_);
         lines_.Add(line);
     }
     sourcePrinted_ = 0;

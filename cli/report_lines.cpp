@@ -21,6 +21,11 @@ std::string ReportLines::JsonText(std::string_view name) const {
     return out;
 }
 
+const ReportLines::Names& ReportLines::SourceNames(std::string_view source) {
+    if (!source_ || source_->source != source) source_ = Names{std::string(source), Shown(source), JsonText(source)};
+    return *source_;
+}
+
 void ReportLines::AppendImage(std::string& line, const search::ImagePlace& image, bool withAddress) const {
     if (!image.section.empty()) {
         line += " section=";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ public:
 
     std::string Shown(std::string_view name) const;     // a name for a human line
     std::string JsonText(std::string_view name) const;  // a name as a JSON string
+    // The same for the source of a line: its finds come one after another, so
+    // its name is converted once for all of them.
+    const std::string& ShownSource(std::string_view source) { return SourceNames(source).shown; }
+    const std::string& JsonSource(std::string_view source) { return SourceNames(source).json; }
     const TextEncoding& Terminal() const { return terminal_; }
 
     // Where a find lies, the same in find and strings: in a PE file the section
@@ -41,10 +46,16 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    struct Names {
+        std::string source, shown, json;
+    };
+    const Names& SourceNames(std::string_view source);
+
     Output& output_;
     Environment& env_;
     TextEncoding names_, terminal_;
     std::string buffer_;
+    std::optional<Names> source_;  // the last source named
     bool failed_ = false;
 };
 

@@ -67,7 +67,7 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
     if (options_.json) {
         std::string text;
         for (const char32_t c : run.characters) AppendCharacter(text, c, utf8_);
-        line = "{\"source\":" + lines_.JsonText(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
+        line = "{\"source\":" + lines_.JsonSource(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
                std::string(EncodingName(run.encoding)) + "\",\"length\":" + std::to_string(run.characters.size());
         if (found.image) lines_.AppendJsonImage(line, *found.image, false);
         if (found.module) lines_.AppendJsonModule(line, *found.module);
@@ -75,7 +75,7 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
         AppendJsonString(line, text);
         line += '}';
     } else {
-        line = lines_.Shown(found.source) + ":";
+        line = lines_.ShownSource(found.source) + ":";
         AppendHex(line, run.offset);
         line += " encoding=" + std::string(EncodingName(run.encoding)) + " length=" + std::to_string(run.characters.size());
         if (found.image) lines_.AppendImage(line, *found.image, false);
