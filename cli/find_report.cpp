@@ -13,7 +13,14 @@ namespace morvane::cli {
 FindReport::FindReport(const FindOptions& options, std::vector<PatternLabel> labels, bool showPattern, Output& output,
                        Environment& env, TextEncoding names, TextEncoding terminal)
     : options_(options), labels_(std::move(labels)), showPattern_(showPattern),
-      lines_(output, env, std::move(names), std::move(terminal)) {}
+      lines_(output, env, std::move(names), std::move(terminal)) {
+    // Converted once here rather than at every hit.
+    for (const PatternLabel& label : labels_) {
+        std::string shown;
+        AppendValue(shown, lines_.Shown(label.text));
+        labelForms_.push_back({std::move(shown), lines_.JsonText(label.text)});
+    }
+}
 
 bool FindReport::OnHit(const search::FoundHit& hit) {
     ++hits_;
@@ -24,18 +31,13 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
             const PatternLabel& label = labels_[hit.pattern];
             std::string line;
             if (options_.json) {
-                line = "{\"source\":" + lines_.JsonText(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
-                       ",\"pattern\":" + lines_.JsonText(label.text);
+                line = "{\"source\":" + lines_.JsonSource(hit.source) + ",\"offset\":" + std::to_string(hit.offset) +
+                       ",\"pattern\":" + labelForms_[hit.pattern].json;
                 if (!label.encoding.empty()) line += ",\"encoding\":\"" + label.encoding + "\"";
-                if (hit.image) {
-                    if (!hit.image->section.empty()) line += ",\"section\":" + lines_.JsonText(Escaped(hit.image->section));
-                    line += ",\"rva\":" + std::to_string(hit.image->rva) + ",\"address\":" + std::to_string(hit.image->address);
-                }
-                if (hit.module)
-                    line += ",\"address\":" + std::to_string(hit.offset) + ",\"module\":" + lines_.JsonText(hit.module->module) +
-                            ",\"module_offset\":" + std::to_string(hit.module->offset);
-                else if (options_.pid)
-                    line += ",\"address\":" + std::to_string(hit.offset);
+                if (hit.image) lines_.AppendJsonImage(line, *hit.image, true);
+                // In a process the offset is the address.
+                if (hit.module || options_.pid) line += ",\"address\":" + std::to_string(hit.offset);
+                if (hit.module) lines_.AppendJsonModule(line, *hit.module);
                 if (options_.context > 0) {
                     line += ",\"context\":{\"before\":\"";
                     AppendBytes(line, hit.before);
@@ -47,29 +49,15 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
                 }
                 line += '}';
             } else {
-                line = lines_.Shown(hit.source) + ":";
+                line = lines_.ShownSource(hit.source) + ":";
                 AppendHex(line, hit.offset);
                 if (showPattern_) {
                     line += " pattern=";
-                    AppendValue(line, lines_.Shown(label.text));
+                    line += labelForms_[hit.pattern].shown;
                 }
                 if (!label.encoding.empty()) line += " encoding=" + label.encoding;
-                if (hit.image) {
-                    if (!hit.image->section.empty()) {
-                        line += " section=";
-                        AppendValue(line, Escaped(hit.image->section));
-                    }
-                    line += " rva=";
-                    AppendHex(line, hit.image->rva);
-                    line += " address=";
-                    AppendHex(line, hit.image->address);
-                }
-                if (hit.module) {
-                    line += " module=";
-                    AppendValue(line, lines_.Shown(hit.module->module));
-                    line += " module_offset=";
-                    AppendHex(line, hit.module->offset);
-                }
+                if (hit.image) lines_.AppendImage(line, *hit.image, true);
+                if (hit.module) lines_.AppendModule(line, *hit.module);
                 if (options_.context > 0) {
                     line += " context=";
                     AppendBytes(line, hit.before);
@@ -89,8 +77,8 @@ bool FindReport::OnHit(const search::FoundHit& hit) {
 
 void FindReport::OnSourceDone(std::string_view source, std::uint64_t) {
     if (options_.count) {
-        std::string line = options_.json ? "{\"source\":" + lines_.JsonText(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
-                                         : lines_.Shown(source) + ":" + std::to_string(sourcePrinted_);
+        std::string line = options_.json ? "{\"source\":" + lines_.JsonSource(source) + ",\"count\":" + std::to_string(sourcePrinted_) + "}"
+                                         : lines_.ShownSource(source) + ":" + std::to_string(sourcePrinted_);
         lines_.Add(line);
     }
     sourcePrinted_ = 0;

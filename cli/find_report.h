@@ -40,6 +40,10 @@ public:
 private:
     const FindOptions& options_;
     std::vector<PatternLabel> labels_;
+    struct LabelForms {
+        std::string shown, json;  // the pattern as a human line's value, and as a JSON string
+    };
+    std::vector<LabelForms> labelForms_;  // by pattern, as labels_
     bool showPattern_;
     ReportLines lines_;
     std::uint64_t hits_ = 0, printed_ = 0, sourcePrinted_ = 0;

@@ -21,6 +21,41 @@ std::string ReportLines::JsonText(std::string_view name) const {
     return out;
 }
 
+const ReportLines::Names& ReportLines::SourceNames(std::string_view source) {
+    if (!source_ || source_->source != source) source_ = Names{std::string(source), Shown(source), JsonText(source)};
+    return *source_;
+}
+
+void ReportLines::AppendImage(std::string& line, const search::ImagePlace& image, bool withAddress) const {
+    if (!image.section.empty()) {
+        line += " section=";
+        AppendValue(line, Escaped(image.section));
+    }
+    line += " rva=";
+    AppendHex(line, image.rva);
+    if (withAddress) {
+        line += " address=";
+        AppendHex(line, image.address);
+    }
+}
+
+void ReportLines::AppendModule(std::string& line, const search::ModulePlace& module) const {
+    line += " module=";
+    AppendValue(line, Shown(module.module));
+    line += " module_offset=";
+    AppendHex(line, module.offset);
+}
+
+void ReportLines::AppendJsonImage(std::string& line, const search::ImagePlace& image, bool withAddress) const {
+    if (!image.section.empty()) line += ",\"section\":" + JsonText(Escaped(image.section));
+    line += ",\"rva\":" + std::to_string(image.rva);
+    if (withAddress) line += ",\"address\":" + std::to_string(image.address);
+}
+
+void ReportLines::AppendJsonModule(std::string& line, const search::ModulePlace& module) const {
+    line += ",\"module\":" + JsonText(module.module) + ",\"module_offset\":" + std::to_string(module.offset);
+}
+
 void ReportLines::Add(std::string& line) {
     line += '\n';
     buffer_ += line;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/environment.h"
+#include "search/source_walk.h"
 
 namespace morvane::cli {
 
@@ -18,7 +20,19 @@ public:
 
     std::string Shown(std::string_view name) const;     // a name for a human line
     std::string JsonText(std::string_view name) const;  // a name as a JSON string
+    // The same for the source of a line: its finds come one after another, so
+    // its name is converted once for all of them.
+    const std::string& ShownSource(std::string_view source) { return SourceNames(source).shown; }
+    const std::string& JsonSource(std::string_view source) { return SourceNames(source).json; }
     const TextEncoding& Terminal() const { return terminal_; }
+
+    // Where a find lies, the same in find and strings: in a PE file the section
+    // (when it has one), the RVA and, if asked, the address; in a process the
+    // module and the offset in it. As a human line's fields, or JSON members.
+    void AppendImage(std::string& line, const search::ImagePlace& image, bool withAddress) const;
+    void AppendModule(std::string& line, const search::ModulePlace& module) const;
+    void AppendJsonImage(std::string& line, const search::ImagePlace& image, bool withAddress) const;
+    void AppendJsonModule(std::string& line, const search::ModulePlace& module) const;
 
     // Ends the line and holds it back.
     void Add(std::string& line);
@@ -32,10 +46,16 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    struct Names {
+        std::string source, shown, json;
+    };
+    const Names& SourceNames(std::string_view source);
+
     Output& output_;
     Environment& env_;
     TextEncoding names_, terminal_;
     std::string buffer_;
+    std::optional<Names> source_;  // the last source named
     bool failed_ = false;
 };
 

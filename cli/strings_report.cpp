@@ -8,30 +8,11 @@
 
 #include "cli/report_format.h"
 #include "cli/run.h"
-#include "core/code_page_936.h"
 
 namespace morvane::cli {
 namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // \u{XXXX}: at least four hex digits.
 void AppendUnicodeEscape(std::string& out, char32_t c) {
@@ -54,14 +35,8 @@ std::string_view EncodingName(search::RunEncoding encoding) {
 
 StringsReport::StringsReport(const StringsOptions& options, Output& output, Environment& env, TextEncoding names,
                              TextEncoding terminal)
-    : options_(options), lines_(output, env, std::move(names), std::move(terminal)) {
-    const TextEncoding& out = lines_.Terminal();
-    if (out.kind == TextEncoding::Kind::SingleByte) {
-        singleByteOf_.assign(65536, 0);
-        for (unsigned b = 0x80; b < 256; ++b)
-            if (out.units[b] != kNoUnit) singleByteOf_[out.units[b]] = static_cast<std::uint16_t>(b);
-    }
-}
+    : options_(options), lines_(output, env, std::move(names), std::move(terminal)), terminal_(lines_.Terminal()),
+      utf8_(TextEncoding::Utf8()) {}
 
 // The characters in the terminal's encoding, one escape for each that it lacks.
 void StringsReport::AppendText(std::string& out, std::span<const char32_t> characters) const {
@@ -73,21 +48,16 @@ void StringsReport::AppendText(std::string& out, std::span<const char32_t> chara
         else if (c < 0x20 || c == 0x7F) out += std::string("\\x") + kDigits[c >> 4] + kDigits[c & 15];
         else if (c < 0x80) out += static_cast<char>(c);
         else if (c < 0xA0) AppendUnicodeEscape(out, c);
-        else if (lines_.Terminal().kind == TextEncoding::Kind::Utf8) AppendUtf8(out, c);
-        else if (lines_.Terminal().kind == TextEncoding::Kind::Gbk) {
-            const std::uint16_t bytes = c < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(c)) : kNoBytes;
-            if (bytes == kNoBytes) {
-                AppendUnicodeEscape(out, c);
-                continue;
-            }
-            if (bytes >= 0x100) out += static_cast<char>(bytes >> 8);
-            out += static_cast<char>(bytes & 0xFF);
-        } else {
-            const std::uint16_t byte = c < 0x10000 && !singleByteOf_.empty() ? singleByteOf_[c] : 0;
-            if (byte == 0) AppendUnicodeEscape(out, c);
-            else out += static_cast<char>(byte);
-        }
+        else AppendCharacter(out, c, terminal_);
     }
+}
+
+// One character as `writer` writes it, or its escape when the encoding lacks it.
+void StringsReport::AppendCharacter(std::string& out, char32_t c, const CharacterWriter& writer) {
+    char bytes[4];
+    char* end = bytes;
+    if (writer.Write(c, end)) out.append(bytes, end);
+    else AppendUnicodeEscape(out, c);
 }
 
 bool StringsReport::OnRun(const search::FoundTextRun& found) {
@@ -96,37 +66,20 @@ bool StringsReport::OnRun(const search::FoundTextRun& found) {
     std::string line;
     if (options_.json) {
         std::string text;
-        for (const char32_t c : run.characters) AppendUtf8(text, c);
-        line = "{\"source\":" + lines_.JsonText(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
+        for (const char32_t c : run.characters) AppendCharacter(text, c, utf8_);
+        line = "{\"source\":" + lines_.JsonSource(found.source) + ",\"offset\":" + std::to_string(run.offset) + ",\"encoding\":\"" +
                std::string(EncodingName(run.encoding)) + "\",\"length\":" + std::to_string(run.characters.size());
-        if (found.image) {
-            if (!found.image->section.empty()) line += ",\"section\":" + lines_.JsonText(Escaped(found.image->section));
-            line += ",\"rva\":" + std::to_string(found.image->rva);
-        }
-        if (found.module)
-            line += ",\"module\":" + lines_.JsonText(found.module->module) +
-                    ",\"module_offset\":" + std::to_string(found.module->offset);
+        if (found.image) lines_.AppendJsonImage(line, *found.image, false);
+        if (found.module) lines_.AppendJsonModule(line, *found.module);
         line += ",\"text\":";
         AppendJsonString(line, text);
         line += '}';
     } else {
-        line = lines_.Shown(found.source) + ":";
+        line = lines_.ShownSource(found.source) + ":";
         AppendHex(line, run.offset);
         line += " encoding=" + std::string(EncodingName(run.encoding)) + " length=" + std::to_string(run.characters.size());
-        if (found.image) {
-            if (!found.image->section.empty()) {
-                line += " section=";
-                AppendValue(line, Escaped(found.image->section));
-            }
-            line += " rva=";
-            AppendHex(line, found.image->rva);
-        }
-        if (found.module) {
-            line += " module=";
-            AppendValue(line, lines_.Shown(found.module->module));
-            line += " module_offset=";
-            AppendHex(line, found.module->offset);
-        }
+        if (found.image) lines_.AppendImage(line, *found.image, false);
+        if (found.module) lines_.AppendModule(line, *found.module);
         line += " text=";
         AppendText(line, run.characters);
     }

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "cli/environment.h"
 #include "cli/report_lines.h"
 #include "cli/strings_options.h"
+#include "cli/transcoder.h"
 #include "search/text_search.h"
 
 namespace morvane::cli {
@@ -29,10 +29,11 @@ public:
 
 private:
     void AppendText(std::string& out, std::span<const char32_t> characters) const;
+    static void AppendCharacter(std::string& out, char32_t c, const CharacterWriter& writer);
 
     const StringsOptions& options_;
     ReportLines lines_;
-    std::vector<std::uint16_t> singleByteOf_;  // code unit to a one-byte terminal's byte, 0 for none
+    CharacterWriter terminal_, utf8_;  // the runs' text in lines, and in JSON
     std::uint64_t runs_ = 0;
 };
 

@@ -10,6 +10,9 @@ namespace morvane::cli {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Room for one character held back at a block's end; a piece of n bytes takes
+// at most 3n more (a byte of a one-byte code page to three of UTF-8).
+constexpr std::size_t kCarryRoom = 16;
 
 std::string UnitName(std::uint32_t unit) {
     char text[16];
@@ -52,12 +55,7 @@ TextEncoding TextEncoding::SingleByte(std::string name, const std::array<std::ui
 }
 
 Transcoder::Transcoder(const TextEncoding& from, const TextEncoding& to, std::string subject, Stage& next)
-    : from_(from), to_(to), subject_(std::move(subject)), next_(next), out_(3 * kChunk + 16) {
-    if (to_.kind == TextEncoding::Kind::SingleByte) {
-        singleByteOf_.assign(65536, kNoBytes);
-        for (unsigned b = 256; b-- > 0;)
-            if (to_.units[b] != kNoUnit) singleByteOf_[to_.units[b]] = static_cast<std::uint16_t>(b);
-    }
+    : from_(from), to_(to), subject_(std::move(subject)), next_(next), writer_(to_), out_(kCarryRoom) {
     asciiSame_ = AsciiIdentity(from_) && AsciiIdentity(to_);
 }
 
@@ -113,57 +111,69 @@ int Transcoder::Decode(const unsigned char* p, std::size_t n, std::uint32_t& uni
     return length;
 }
 
-void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
-    switch (to_.kind) {
+CharacterWriter::CharacterWriter(const TextEncoding& to) : kind_(to.kind) {
+    if (kind_ == TextEncoding::Kind::SingleByte) {
+        singleByteOf_.assign(65536, kNoBytes);
+        // Where two bytes read as one unit, the lower is written.
+        for (unsigned b = 256; b-- > 0;)
+            if (to.units[b] != kNoUnit) singleByteOf_[to.units[b]] = static_cast<std::uint16_t>(b);
+    }
+}
+
+bool CharacterWriter::Write(char32_t c, char*& out) const {
+    switch (kind_) {
         case TextEncoding::Kind::Utf8:
-            if (unit >= 0xD800 && unit <= 0xDFFF)
-                throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
-                              ", a lone surrogate, has no UTF-8 form");
-            if (unit < 0x80) {
-                *out++ = static_cast<char>(unit);
-            } else if (unit < 0x800) {
-                *out++ = static_cast<char>(0xC0 | unit >> 6);
-                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
-            } else if (unit < 0x10000) {
-                *out++ = static_cast<char>(0xE0 | unit >> 12);
-                *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            if (c >= 0xD800 && c <= 0xDFFF) return false;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *out++ = static_cast<char>(0xC0 | c >> 6);
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                *out++ = static_cast<char>(0xE0 | c >> 12);
+                *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
             } else {
-                *out++ = static_cast<char>(0xF0 | unit >> 18);
-                *out++ = static_cast<char>(0x80 | (unit >> 12 & 0x3F));
-                *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+                *out++ = static_cast<char>(0xF0 | c >> 18);
+                *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
             }
-            return;
+            return true;
         case TextEncoding::Kind::Gbk: {
-            const std::uint16_t g = unit < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(unit)) : kNoBytes;
-            if (g == kNoBytes)
-                throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
-                              " has no code page 936 form");
+            const std::uint16_t g = c < 0x10000 ? Cp936().BytesOf(static_cast<std::uint16_t>(c)) : kNoBytes;
+            if (g == kNoBytes) return false;
             if (g >= 0x100) *out++ = static_cast<char>(g >> 8);
             *out++ = static_cast<char>(g & 0xFF);
-            return;
+            return true;
         }
         case TextEncoding::Kind::Utf16Le:
-            if (unit >= 0x10000) {
-                const std::uint32_t above = unit - 0x10000;
+            if (c >= 0x10000) {
+                const std::uint32_t above = c - 0x10000;
                 const std::uint32_t high = 0xD800 + (above >> 10), low = 0xDC00 + (above & 0x3FF);
                 *out++ = static_cast<char>(high & 0xFF);
                 *out++ = static_cast<char>(high >> 8);
-                unit = low;
+                c = low;
             }
-            *out++ = static_cast<char>(unit & 0xFF);
-            *out++ = static_cast<char>(unit >> 8);
-            return;
+            *out++ = static_cast<char>(c & 0xFF);
+            *out++ = static_cast<char>(c >> 8);
+            return true;
         case TextEncoding::Kind::SingleByte: {
-            const std::uint16_t b = unit < 0x10000 ? singleByteOf_[unit] : kNoBytes;
-            if (b == kNoBytes)
-                throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) +
-                              " has no form in " + to_.name);
+            const std::uint16_t b = c < 0x10000 ? singleByteOf_[c] : kNoBytes;
+            if (b == kNoBytes) return false;
             *out++ = static_cast<char>(b);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void Transcoder::Encode(std::uint32_t unit, std::uint64_t offset, char*& out) {
+    if (writer_.Write(unit, out)) return;
+    const std::string lack = to_.kind == TextEncoding::Kind::Utf8 ? ", a lone surrogate, has no UTF-8 form"
+                             : to_.kind == TextEncoding::Kind::Gbk ? " has no code page 936 form"
+                                                                   : " has no form in " + to_.name;
+    throw Failure(subject_ + ": byte offset " + std::to_string(offset) + ": " + UnitName(unit) + lack);
 }
 
 void Transcoder::Pass(const unsigned char* p, int length, std::uint32_t unit, std::uint64_t offset, char*& out) {
@@ -216,6 +226,8 @@ std::size_t Transcoder::Convert(const unsigned char* p, std::size_t n, bool atEn
 void Transcoder::Put(std::string_view block) {
     auto p = reinterpret_cast<const unsigned char*>(block.data());
     std::size_t n = block.size();
+    // Sized by the block, so converting a short name costs no large buffer.
+    if (const std::size_t room = 3 * std::min(n, kChunk) + kCarryRoom; out_.size() < room) out_.resize(room);
     char* out = out_.data();
     if (carryLength_ > 0) {
         // Complete the cut character from the new block, one byte at a time.

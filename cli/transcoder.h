@@ -29,6 +29,21 @@ struct TextEncoding {
     bool operator==(const TextEncoding& other) const { return kind == other.kind && units == other.units; }
 };
 
+// Characters written in one encoding, for the transcoder and for report lines
+// alike; a one-byte code page's table is turned round once, here.
+class CharacterWriter {
+public:
+    explicit CharacterWriter(const TextEncoding& to);
+    // Writes c at out (four bytes at most) and moves out past it; false, with
+    // nothing written, when the encoding has no form for c (a lone surrogate
+    // has none in UTF-8).
+    bool Write(char32_t c, char*& out) const;
+
+private:
+    TextEncoding::Kind kind_;
+    std::vector<std::uint16_t> singleByteOf_;  // code unit to a one-byte target
+};
+
 // Converts text from one encoding to another. A byte sequence that is no
 // character of the source, or a character the target cannot hold, fails the
 // run with a message naming `subject` and the byte offset from its start.
@@ -52,7 +67,7 @@ private:
     TextEncoding from_, to_;
     std::string subject_;
     Stage& next_;
-    std::vector<std::uint16_t> singleByteOf_;  // code unit to a one-byte target
+    CharacterWriter writer_;
     std::vector<char> out_;
     unsigned char carry_[4] = {};
     std::size_t carryLength_ = 0;
