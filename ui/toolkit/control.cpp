@@ -187,18 +187,11 @@ Text Control::text() const {
     return TextFromWide(wideText());
 }
 
-void Control::writeBox(TextBox& edit, std::string_view text, Text* handedOver) {
+template <class Write>
+void Control::writeBox(TextBox& edit, Write&& write) {
     ++quietWrites_;
-    if (handedOver) {
-        edit.writeText(std::move(*handedOver), UserCommandScope::Current());
-    } else {
-        edit.writeText(text, UserCommandScope::Current());
-    }
+    write(edit, UserCommandScope::Current());
     --quietWrites_;
-    afterBoxWrite();
-}
-
-void Control::afterBoxWrite() {
     raiseTextChanged();
     if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
 }
@@ -212,15 +205,13 @@ const std::u16string& Control::units() const {
 void Control::setUnits(std::u16string units) {
     TextBox* edit = box();
     if (!edit) return;
-    ++quietWrites_;
-    edit->writeUnits(std::move(units), UserCommandScope::Current());
-    --quietWrites_;
-    afterBoxWrite();
+    writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.writeUnits(std::move(units), command); });
 }
 
 void Control::setText(Text&& text) {
-    if (TextBox* edit = box()) {
-        writeBox(*edit, text, &text);
+    if (box()) {
+        // Handed over whole: the box keeps these bytes, no copy made.
+        setSharedText(std::make_shared<Text>(std::move(text)));
     } else {
         setText(std::string_view(text));
     }
@@ -232,16 +223,13 @@ void Control::setSharedText(std::shared_ptr<const Text> text) {
         setText(std::string_view(*text));
         return;
     }
-    ++quietWrites_;
-    edit->writeSharedText(std::move(text), UserCommandScope::Current());
-    --quietWrites_;
-    afterBoxWrite();
+    writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.writeSharedText(std::move(text), command); });
 }
 
 void Control::setText(std::string_view text) {
     if (!hwnd_) return;
     if (TextBox* edit = box()) {
-        writeBox(*edit, text, nullptr);
+        writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.writeText(text, command); });
         return;
     }
     setWideText(WideFromText(text));
@@ -256,10 +244,7 @@ void Control::setText(std::string_view text) {
 void Control::append(std::string_view text) {
     TextBox* edit = box();
     if (!edit) return;
-    ++quietWrites_;
-    edit->appendText(text, UserCommandScope::Current());
-    --quietWrites_;
-    afterBoxWrite();
+    writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.appendText(text, command); });
 }
 
 std::shared_ptr<const Text> Control::textSnapshot() const {
