@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
@@ -252,16 +253,10 @@ std::shared_ptr<const Text> Control::textSnapshot() const {
     return std::make_shared<const Text>(text());
 }
 
-namespace {
-
-std::int32_t Saturated(std::size_t n) { return static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX)); }
-
-}  // namespace
-
 std::int32_t Control::characterCount() const {
     TextBox* edit = box();
     WorkScope work(Work::Boxes);
-    return edit ? Saturated(edit->model().counts().whole().characters) : 0;
+    return edit ? SaturatedInt32(edit->model().counts().whole().characters) : 0;
 }
 
 CaretCounts Control::countsBeforeSelection() const {
@@ -270,7 +265,7 @@ CaretCounts Control::countsBeforeSelection() const {
     WorkScope work(Work::Boxes);
     TextBoxModel& model = edit->model();
     const CharacterTally before = model.counts().before(model.selection().begin());
-    return {Saturated(before.characters), Saturated(before.characters - before.spaces)};
+    return {SaturatedInt32(before.characters), SaturatedInt32(before.characters - before.spaces)};
 }
 
 std::int32_t Control::selectedCharacterCount() const {
@@ -278,7 +273,7 @@ std::int32_t Control::selectedCharacterCount() const {
     if (!edit) return 0;
     WorkScope work(Work::Boxes);
     TextBoxModel& model = edit->model();
-    return Saturated(model.counts().between(model.selection().anchor, model.selection().caret).characters);
+    return SaturatedInt32(model.counts().between(model.selection().anchor, model.selection().caret).characters);
 }
 
 // A transparent label has no background of its own: what stood behind the old
