@@ -28,7 +28,7 @@ SearchedBox MainWindowBox(Window& window) {
 
 // The merged signature, or the first one while nothing is merged.
 SearchedBox CompareWindowBox(Window& window) {
-    if (!window["编辑框_结果"].text().empty()) return {"编辑框_结果", "结果"};
+    if (window["编辑框_结果"].characterCount() != 0) return {"编辑框_结果", "结果"};
     return {"编辑框_特征码1", "特征码1"};
 }
 

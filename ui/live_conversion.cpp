@@ -65,7 +65,8 @@ void ConvertForMode(Window& window, const ConversionMode& mode) {
         return;
     }
     // The scratch box and the result box hold the same hex: one buffer for both.
-    const auto shared = std::make_shared<const Text>(std::move(result));
+    // Made writable, for the box left holding it alone writes its next text into it.
+    const std::shared_ptr<const Text> shared = std::make_shared<Text>(std::move(result));
     if (mode.gbkHexResult) window["编辑框_临时"].setSharedText(shared);
     resultBox.setSharedText(shared);
 }

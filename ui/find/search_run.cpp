@@ -13,8 +13,8 @@ public:
     explicit Sink(SearchRun& run) : run_(run) {}
 
     void fileStarted(const std::filesystem::path& file) override {
-        publishHits();
         std::lock_guard lock(run_.mutex_);
+        run_.pending_.progress.hits = hits_;  // all of the files before it
         run_.pending_.newFiles.push_back(file);
         file_ = run_.pending_.progress.filesSearched++;
     }

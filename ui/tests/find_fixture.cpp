@@ -12,18 +12,7 @@ namespace morvane::ui::testing {
 Window* FindTest::compare = nullptr;
 
 void SendKeysNow(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-        std::vector<WORD> order(keys);
-        if (up) order.assign(std::rbegin(keys), std::rend(keys));
-        for (const WORD key : order) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = key;
-            input.ki.dwFlags = up;
-            inputs.push_back(input);
-        }
-    }
+    std::vector<INPUT> inputs = KeyPressInputs(keys);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     Sleep(100);
 }

@@ -63,7 +63,7 @@ void Focus(Window& window, Control& control) {
     PumpUntil([&] { return GetFocus() == control.hwnd(); }, 2000);
 }
 
-void PressKeys(std::initializer_list<WORD> keys) {
+std::vector<INPUT> KeyPressInputs(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
         INPUT input{};
@@ -78,6 +78,11 @@ void PressKeys(std::initializer_list<WORD> keys) {
         input.ki.dwFlags = KEYEVENTF_KEYUP;
         inputs.push_back(input);
     }
+    return inputs;
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs = KeyPressInputs(keys);
     SendAll(inputs);
 }
 

@@ -21,7 +21,9 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 // Brings the window to the front and gives the control the keyboard focus.
 void Focus(Window& window, Control& control);
 
-// Presses the keys in order and releases them in reverse (real input).
+// The real input that presses the keys in order and releases them in reverse.
+std::vector<INPUT> KeyPressInputs(std::initializer_list<WORD> keys);
+// Sends it, then handles events for a while.
 void PressKeys(std::initializer_list<WORD> keys);
 
 // Types UTF-16 units as real input, the way input methods deliver text.

@@ -61,7 +61,8 @@ public:
     void assign(std::string bytes);
     void assignCopy(std::string_view bytes);
     // The same bytes held by another (a snapshot of a box with the same text),
-    // shared until either side changes them.
+    // shared until either side changes them. They must not have been made
+    // const: once this is their only holder it writes in them.
     void assignShared(std::shared_ptr<const std::string> bytes);
     // The bytes taken out whole, none kept any more.
     std::string takeBytes();

@@ -56,10 +56,6 @@ bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t&
 }
 
 std::size_t UnitsFromTextInto(std::string_view text, char16_t* out) {
-    if (IsAsciiText(text)) {  // the common case of hex digits
-        std::transform(text.begin(), text.end(), out, [](char byte) { return static_cast<char16_t>(byte); });
-        return text.size();
-    }
     std::size_t written = 0;
     // Pieces keep the counts within the API's int; a piece ends after a
     // one-byte character, so no character is cut.
@@ -77,6 +73,7 @@ std::size_t UnitsFromTextInto(std::string_view text, char16_t* out) {
 }
 
 std::u16string UnitsFromText(std::string_view text) {
+    if (IsAsciiText(text)) return std::u16string(text.begin(), text.end());  // the common case of hex digits
     std::u16string units(text.size(), u'\0');
     units.resize(UnitsFromTextInto(text, units.data()));
     return units;

@@ -23,9 +23,11 @@ std::u16string UnitsFromText(std::string_view text);
 Text TextFromUnits(std::u16string_view units);
 // The units of text written into out, which has room for text.size() units
 // (no character takes fewer bytes than units); returns how many were written.
+// Converted by the system, with no look first for a text of one-byte
+// characters: that is the one below.
 std::size_t UnitsFromTextInto(std::string_view text, char16_t* out);
-// The same in one pass for a text of one-byte characters, counting its
-// spaces on the way; false, with out partly written, for any other text.
+// A text of one-byte characters widened in one pass, its spaces counted on
+// the way; false, with out partly written, for any other text.
 bool WidenAsciiCountingSpaces(std::string_view text, char16_t* out, std::size_t& spaces);
 
 // The text boxes' conversion to code page 936, as TextFromUnits does it.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/codepage.h"
 #include "ui/toolkit/dpi.h"
@@ -187,18 +188,11 @@ Text Control::text() const {
     return TextFromWide(wideText());
 }
 
-void Control::writeBox(TextBox& edit, std::string_view text, Text* handedOver) {
+template <class Write>
+void Control::writeBox(TextBox& edit, Write&& write) {
     ++quietWrites_;
-    if (handedOver) {
-        edit.writeText(std::move(*handedOver), UserCommandScope::Current());
-    } else {
-        edit.writeText(text, UserCommandScope::Current());
-    }
+    write(edit, UserCommandScope::Current());
     --quietWrites_;
-    afterBoxWrite();
-}
-
-void Control::afterBoxWrite() {
     raiseTextChanged();
     if (std::exchange(selectionChangedQuietly_, false)) raiseSelectionChanged();
 }
@@ -212,15 +206,13 @@ const std::u16string& Control::units() const {
 void Control::setUnits(std::u16string units) {
     TextBox* edit = box();
     if (!edit) return;
-    ++quietWrites_;
-    edit->writeUnits(std::move(units), UserCommandScope::Current());
-    --quietWrites_;
-    afterBoxWrite();
+    writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.writeUnits(std::move(units), command); });
 }
 
 void Control::setText(Text&& text) {
-    if (TextBox* edit = box()) {
-        writeBox(*edit, text, &text);
+    if (box()) {
+        // Handed over whole: the box keeps these bytes, no copy made.
+        setSharedText(std::make_shared<Text>(std::move(text)));
     } else {
         setText(std::string_view(text));
     }
@@ -232,16 +224,13 @@ void Control::setSharedText(std::shared_ptr<const Text> text) {
         setText(std::string_view(*text));
         return;
     }
-    ++quietWrites_;
-    edit->writeSharedText(std::move(text), UserCommandScope::Current());
-    --quietWrites_;
-    afterBoxWrite();
+    writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.writeSharedText(std::move(text), command); });
 }
 
 void Control::setText(std::string_view text) {
     if (!hwnd_) return;
     if (TextBox* edit = box()) {
-        writeBox(*edit, text, nullptr);
+        writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.writeText(text, command); });
         return;
     }
     setWideText(WideFromText(text));
@@ -256,10 +245,7 @@ void Control::setText(std::string_view text) {
 void Control::append(std::string_view text) {
     TextBox* edit = box();
     if (!edit) return;
-    ++quietWrites_;
-    edit->appendText(text, UserCommandScope::Current());
-    --quietWrites_;
-    afterBoxWrite();
+    writeBox(*edit, [&](TextBox& into, std::uint64_t command) { into.appendText(text, command); });
 }
 
 std::shared_ptr<const Text> Control::textSnapshot() const {
@@ -267,16 +253,10 @@ std::shared_ptr<const Text> Control::textSnapshot() const {
     return std::make_shared<const Text>(text());
 }
 
-namespace {
-
-std::int32_t Saturated(std::size_t n) { return static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX)); }
-
-}  // namespace
-
 std::int32_t Control::characterCount() const {
     TextBox* edit = box();
     WorkScope work(Work::Boxes);
-    return edit ? Saturated(edit->model().counts().whole().characters) : 0;
+    return edit ? SaturatedInt32(edit->model().counts().whole().characters) : 0;
 }
 
 CaretCounts Control::countsBeforeSelection() const {
@@ -285,7 +265,7 @@ CaretCounts Control::countsBeforeSelection() const {
     WorkScope work(Work::Boxes);
     TextBoxModel& model = edit->model();
     const CharacterTally before = model.counts().before(model.selection().begin());
-    return {Saturated(before.characters), Saturated(before.characters - before.spaces)};
+    return {SaturatedInt32(before.characters), SaturatedInt32(before.characters - before.spaces)};
 }
 
 std::int32_t Control::selectedCharacterCount() const {
@@ -293,7 +273,7 @@ std::int32_t Control::selectedCharacterCount() const {
     if (!edit) return 0;
     WorkScope work(Work::Boxes);
     TextBoxModel& model = edit->model();
-    return Saturated(model.counts().between(model.selection().anchor, model.selection().caret).characters);
+    return SaturatedInt32(model.counts().between(model.selection().anchor, model.selection().caret).characters);
 }
 
 // A transparent label has no background of its own: what stood behind the old

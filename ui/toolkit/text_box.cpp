@@ -419,17 +419,14 @@ bool TextBox::undoableWrite(std::uint64_t command) {
     return undoable;
 }
 
-void TextBox::writeText(std::string_view text, std::uint64_t command) { write(text, nullptr, command); }
-
-void TextBox::writeText(Text&& text, std::uint64_t command) { write(text, &text, command); }
+void TextBox::writeText(std::string_view text, std::uint64_t command) { write(text, command, nullptr); }
 
 void TextBox::writeSharedText(std::shared_ptr<const Text> text, std::uint64_t command) {
     const std::string_view bytes(*text);
-    write(bytes, nullptr, command, &text);
+    write(bytes, command, &text);
 }
 
-void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t command,
-                    std::shared_ptr<const Text>* shared) {
+void TextBox::write(std::string_view text, std::uint64_t command, std::shared_ptr<const Text>* shared) {
     {
         WorkScope work(Work::Boxes);
         const bool undoable = undoableWrite(command);
@@ -453,8 +450,6 @@ void TextBox::write(std::string_view text, Text* handedOver, std::uint64_t comma
         if (ascii) {
             if (shared) {
                 model_.codePageText().assignShared(std::move(*shared));
-            } else if (handedOver) {
-                model_.codePageText().assign(std::move(*handedOver));
             } else {
                 model_.codePageText().assignCopy(text);
             }

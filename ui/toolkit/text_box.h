@@ -32,11 +32,11 @@ public:
     std::shared_ptr<const Text> textSnapshot();
     // Writes by the program. Each notifies the parent (EN_CHANGE) once. The
     // writes a user's command makes (numbered, not 0) are one step that Ctrl+Z
-    // reverts; any other write starts a new history. A text handed over whole
-    // is kept as the box's bytes when it reads back the same.
+    // reverts; any other write starts a new history.
     void writeText(std::string_view text, std::uint64_t command);
-    void writeText(Text&& text, std::uint64_t command);
-    // The same with bytes another holds, shared rather than copied.
+    // The same with bytes another holds, shared rather than copied: kept as
+    // the box's bytes when they read back the same (a text handed over whole
+    // comes this way, its only holder then the box).
     void writeSharedText(std::shared_ptr<const Text> text, std::uint64_t command);
     // The same with UTF-16 units, kept as they are.
     void writeUnits(std::u16string units, std::uint64_t command);
@@ -87,8 +87,7 @@ private:
     // takes the focus brings its caret to whatever shows it.
     void reportSelection(bool always = false);
     void textWritten();
-    void write(std::string_view text, Text* handedOver, std::uint64_t command,
-               std::shared_ptr<const Text>* shared = nullptr);
+    void write(std::string_view text, std::uint64_t command, std::shared_ptr<const Text>* shared);
     // A box that is not shown (the scratch box) takes a text of one-byte
     // characters as its bytes alone, and makes its units only when
     // something first needs them: a message, an edit, its selection.

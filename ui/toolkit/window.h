@@ -91,9 +91,10 @@ private:
     void onEditNotification(int code);
     void onSelectionNotification();
     void raiseSelectionChanged();
-    void writeBox(TextBox& edit, std::string_view text, Text* handedOver);
-    // Raises the box's handlers after a write of ours.
-    void afterBoxWrite();
+    // Runs a write of ours into the edit box (write(box, command)), then
+    // raises the box's handlers once.
+    template <class Write>
+    void writeBox(TextBox& edit, Write&& write);
     void onClicked();
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT subclassed(HWND, UINT, WPARAM, LPARAM);
