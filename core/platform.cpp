@@ -30,17 +30,48 @@ std::size_t Cp936ToUnits(std::string_view bytes, wchar_t* units, std::size_t cap
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+namespace {
+
+// Whether the system could compose any unit with the one before it.
+bool MayCompose(const wchar_t* units, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i)
+        if (!NeverJoinedToTheUnitBefore(static_cast<std::uint16_t>(units[i]))) return true;
+    return false;
+}
+
+}  // namespace
+
 std::size_t UnitsToCp936(const unsigned char* units, std::size_t count, char* out) {
-    std::wstring wide(count, L'\0');
-    if (count > 0) std::memcpy(wide.data(), units, 2 * count);
-    // Sized first, then converted; pieces keep the counts within the API's int.
+    // The system's conversion reads the units where they stand when they are
+    // aligned for it, as they are in every buffer the program allocates.
+    std::wstring copy;
+    const wchar_t* wide = reinterpret_cast<const wchar_t*>(units);
+    if (reinterpret_cast<std::uintptr_t>(units) % alignof(wchar_t) != 0) {
+        copy.resize(count);
+        if (count > 0) std::memcpy(copy.data(), units, 2 * count);
+        wide = copy.data();
+    }
+    // Pieces keep the counts within the API's int.
     constexpr std::size_t kMaxPiece = INT_MAX / 2;
     std::size_t written = 0;
+    if (!MayCompose(wide, count)) {
+        // With nothing to compose, WC_COMPOSITECHECK changes no byte, but it
+        // sends every unit down the system's slow path (ten times the time
+        // under Wine); and two bytes a unit always fit, so no sizing call.
+        for (std::size_t done = 0; done < count;) {
+            const int piece = static_cast<int>(std::min(count - done, kMaxPiece));
+            written += static_cast<std::size_t>(
+                WideCharToMultiByte(936, 0, wide + done, piece, out + written, 2 * piece, nullptr, nullptr));
+            done += static_cast<std::size_t>(piece);
+        }
+        return written;
+    }
+    // Sized first, then converted.
     for (std::size_t done = 0; done < count;) {
         const int piece = static_cast<int>(std::min(count - done, kMaxPiece));
-        const int size = WideCharToMultiByte(936, WC_COMPOSITECHECK, wide.data() + done, piece, nullptr, 0, nullptr, nullptr);
+        const int size = WideCharToMultiByte(936, WC_COMPOSITECHECK, wide + done, piece, nullptr, 0, nullptr, nullptr);
         if (size > 0)
-            written += static_cast<std::size_t>(WideCharToMultiByte(936, WC_COMPOSITECHECK, wide.data() + done, piece,
+            written += static_cast<std::size_t>(WideCharToMultiByte(936, WC_COMPOSITECHECK, wide + done, piece,
                                                                     out + written, size, nullptr, nullptr));
         done += static_cast<std::size_t>(piece);
     }

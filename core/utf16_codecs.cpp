@@ -249,11 +249,7 @@ std::size_t Utf16TextUnits::Put(std::string_view bytes, char* out) {
 
 namespace {
 
-// No unit below U+0300 or among the common ideographs is a combining mark,
-// so nothing before such a unit composes with anything after it.
-constexpr bool StartsAfresh(std::uint16_t unit) { return unit < 0x300 || (unit >= 0x4E00 && unit <= 0x9FFF); }
-
-// Units held back at most, when none of them starts afresh.
+// Units held back at most, when every one of them may join the one before.
 constexpr std::size_t kMaxHeldBytes = 64 * 1024;
 
 }  // namespace
@@ -266,14 +262,14 @@ std::size_t UnitsToCp936Text::Convert(std::size_t bytes, char* out) {
 
 std::size_t UnitsToCp936Text::Put(std::string_view units, char* out) {
     held_.append(units);
-    // Convert up to the last unit that starts afresh; it and what follows wait.
+    // Convert up to the last unit that never joins the one before; it and what follows wait.
     const std::size_t whole = held_.size() / 2 * 2;
     std::size_t cut = whole;
     while (cut > 0) {
         cut -= 2;
         const auto unit = static_cast<std::uint16_t>(static_cast<unsigned char>(held_[cut]) |
                                                      static_cast<unsigned char>(held_[cut + 1]) << 8);
-        if (StartsAfresh(unit)) break;
+        if (NeverJoinedToTheUnitBefore(unit)) break;
         if (whole - cut >= kMaxHeldBytes) {
             cut = whole - 2;
             break;

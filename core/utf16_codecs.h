@@ -1,6 +1,7 @@
 // Code page 936 text and UTF-16LE code units, as codecs (see core/codec.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,42 @@ private:
 // The number of bytes of the whole code units in `bytes` before the first
 // zero unit (Utf16TextUnits on one piece).
 std::size_t Utf16TextLength(const unsigned char* bytes, std::size_t n);
+
+// Units that the system never composes with the unit before them: these
+// ranges hold no combining mark and no other second half of a pair that
+// WC_COMPOSITECHECK joins into one character.
+struct UnitRange {
+    std::uint16_t first, last;
+};
+inline constexpr UnitRange kNeverJoinedToTheUnitBefore[] = {
+    {0x0000, 0x02FF},  // up to the combining diacritical marks
+    {0x2000, 0x20CF},  // punctuation and currency, up to the marks for symbols
+    {0x2100, 0x2CEE},  // symbols, arrows, box drawing, up to the Coptic marks
+    {0x2E00, 0x3029},  // CJK radicals and symbols, up to the ideographic tone marks
+    {0x3030, 0x3098},  // kana, up to the voicing marks
+    {0x309B, 0x9FFF},  // the rest of the kana, Bopomofo, jamo for display, the ideographs
+    {0xAC00, 0xD7FF},  // Hangul syllables
+    {0xE000, 0xFAFF},  // private use, compatibility ideographs
+    {0xFE30, 0xFFFF},  // compatibility and small forms, full and half widths
+};
+
+namespace detail {
+// Whether every unit whose high byte is the index lies in one range above.
+inline constexpr auto kWholeBlockNeverJoined = [] {
+    std::array<bool, 256> blocks{};
+    for (unsigned high = 0; high < 256; ++high)
+        for (const UnitRange& range : kNeverJoinedToTheUnitBefore)
+            if (range.first <= high << 8 && (high << 8 | 0xFF) <= range.last) blocks[high] = true;
+    return blocks;
+}();
+}  // namespace detail
+
+constexpr bool NeverJoinedToTheUnitBefore(std::uint16_t unit) {
+    if (detail::kWholeBlockNeverJoined[unit >> 8]) return true;
+    for (const UnitRange& range : kNeverJoinedToTheUnitBefore)
+        if (range.first <= unit && unit <= range.last) return true;
+    return false;
+}
 
 // UTF-16LE code units (holding no zero unit) to code page 936 text, by the
 // platform's conversion (WideBytesToText). A unit that may combine with the

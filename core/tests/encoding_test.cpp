@@ -14,6 +14,11 @@
 #include "core/encoding_steps.h"
 #include "core/hex.h"
 #include "core/platform.h"
+#include "core/utf16_codecs.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace morvane {
 namespace {
@@ -254,6 +259,46 @@ TEST(WideBytesToText, LongInputsConvertWhole) {
 TEST(WideBytesToText, ComposesBaseAndMarkWhereTheSystemDoes) {
     // e followed by a combining acute accent is the one character A8A6.
     EXPECT_EQ(WideBytesToText(Bytes("e\0\x01\x03"s)), "\xA8\xA6");
+}
+
+// The system's conversion exactly as the program once called it: sized, then
+// converted, composing a character and a mark after it.
+std::string ComposingConversion(const std::wstring& units) {
+    const int n = static_cast<int>(units.size());
+    const int size = WideCharToMultiByte(936, WC_COMPOSITECHECK, units.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(936, WC_COMPOSITECHECK, units.data(), n, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+ByteSet BytesOf(const std::wstring& units) {
+    ByteSet bytes;
+    for (wchar_t unit : units) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(unit & 0xFF), static_cast<std::uint8_t>(unit >> 8)});
+    return bytes;
+}
+
+TEST(WideBytesToText, UnitsNeverJoinedToTheOneBeforeConvertAsTheComposingConversionDoes) {
+    // Texts of nothing but such units are converted without the composing
+    // flag: after bases that do compose with marks, and after each other,
+    // every one of them must still give what the composing conversion gives.
+    std::wstring neverJoined;
+    for (unsigned unit = 1; unit <= 0xFFFF; ++unit)
+        if (NeverJoinedToTheUnitBefore(static_cast<std::uint16_t>(unit))) neverJoined.push_back(static_cast<wchar_t>(unit));
+    ASSERT_GT(neverJoined.size(), 50000u);
+    std::vector<std::wstring> texts = {neverJoined};
+    for (wchar_t base : std::wstring(L"aeiouyncszAEIOUYNCSZ") + L"\u304B\u3046\u30AB\u30A6\u309D\uAC00\u4E2D") {
+        std::wstring pairs;
+        for (wchar_t unit : neverJoined) pairs += {base, unit};
+        texts.push_back(pairs);
+    }
+    for (const std::wstring& units : texts) {
+        const std::string expected = ComposingConversion(units);
+        const std::string text = WideBytesToText(BytesOf(units));
+        ASSERT_EQ(text.size(), expected.size()) << "after U+" << std::hex << static_cast<unsigned>(units[0]);
+        const auto [at, _] = std::mismatch(text.begin(), text.end(), expected.begin());
+        EXPECT_TRUE(at == text.end()) << "after U+" << std::hex << static_cast<unsigned>(units[0]) << ", byte "
+                                      << std::dec << (at - text.begin());
+    }
 }
 #endif
 
