@@ -361,6 +361,29 @@ TEST_F(Toolkit, RescalesForANewDpi) {
     EXPECT_EQ(PlaceInParent(box().hwnd()).right, 210);
 }
 
+// A centred label between two buttons: a long text has no room to widen into
+// and is drawn condensed.
+const ControlRow kNarrowLabelControls[] = {
+    {"按钮_左", ControlKind::Button, {10, 10, 40, 24}, "左"},
+    {"透明标签_窄", ControlKind::Label, {50, 10, 40, 24}, "", {.align = HorizontalAlign::Centre}},
+    {"按钮_右", ControlKind::Button, {90, 10, 40, 24}, "右"},
+};
+const WindowTable kNarrowLabelWindow{"窄标签", 200, 120, kNarrowLabelControls};
+
+TEST_F(Toolkit, ALabelsCondensedFontGoesWithTheLabel) {
+    Window* narrow = OpenWindow(kNarrowLabelWindow);
+    ASSERT_NE(narrow, nullptr);
+    Control& label = (*narrow)["透明标签_窄"];
+    label.setText("1234567890123456");
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(label.hwnd(), WM_GETFONT, 0, 0));
+    LOGFONTW description{};
+    ASSERT_NE(GetObjectW(font, sizeof description, &description), 0);
+    ASSERT_GT(description.lfWidth, 0) << "the text is drawn condensed";
+    DestroyWindow(narrow->hwnd());
+    ProcessPendingEvents();
+    EXPECT_EQ(GetObjectW(font, sizeof description, &description), 0) << "the condensed font is deleted";
+}
+
 std::vector<std::string> exitLog;
 HWND closesLate = nullptr;
 

@@ -132,7 +132,14 @@ void Control::create(HWND parent, UINT dpi) {
                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr),
                             nullptr);
     if (!hwnd_) return;
-    SetWindowSubclass(hwnd_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // Our procedure stands in front of the class's and finds the control
+    // through the window's user data, which no system control class uses:
+    // not through a window property, as the common controls' subclassing
+    // does, for under Wine every property read is a round trip to the
+    // server, two of them for every message a control gets.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::ControlProc)));
     if (row_.kind == ControlKind::ListView) PrepareListView(owner_, *this, dpi);
     if (row_.kind == ControlKind::ProgressBar) PrepareProgressBar(*this);
     applyDpi(dpi);
@@ -390,9 +397,12 @@ void Control::onClicked() {
     row_.handlers.clicked(owner_);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR self) {
-    return reinterpret_cast<Control*>(self)->subclassed(hwnd, message, wParam, lParam);
+LRESULT CALLBACK Control::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))->subclassed(hwnd, message, wParam, lParam);
+}
+
+LRESULT Control::callOriginal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(original_, hwnd, message, wParam, lParam);
 }
 
 LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -430,7 +440,7 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_PAINT:
             if (row_.kind == ControlKind::Label) {
-                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                const LRESULT result = callOriginal(hwnd, message, wParam, lParam);
                 if (const Control* owner = captionOwner(); owner && ShowsFocus(owner->hwnd()))
                     DrawFocusFrameAroundText(hwnd);
                 return result;
@@ -440,19 +450,24 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         case WM_KILLFOCUS:
         case WM_UPDATEUISTATE:
             if (!row_.settings.captionLabel.empty()) {
-                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                const LRESULT result = callOriginal(hwnd, message, wParam, lParam);
                 if (Control* label = owner_.find(row_.settings.captionLabel); label && label->hwnd_) {
                     label->redrawBehindLabel();  // with its focus frame, or without
                 }
                 return result;
             }
             break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, SubclassProc, 0);
+        case WM_NCDESTROY: {
+            // Out of the chain, unless someone stands in front of us and still calls us.
+            if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Control::ControlProc))
+                SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            if (row_.kind == ControlKind::Label) ReleaseCondensedFont(hwnd);
             hwnd_ = nullptr;
-            break;
+            return CallWindowProcW(original_, hwnd, message, wParam, lParam);
+        }
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return callOriginal(hwnd, message, wParam, lParam);
 }
 
 const Control* Control::captionOwner() const {

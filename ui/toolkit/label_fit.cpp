@@ -1,7 +1,5 @@
 #include "ui/toolkit/label_fit.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <string>
 
@@ -9,26 +7,15 @@ namespace morvane::ui {
 namespace {
 
 constexpr wchar_t kCondensedFontProperty[] = L"Morvane.CondensedLabelFont";
-constexpr UINT_PTR kFontKeeperId = 0x4C46;
-
-LRESULT CALLBACK ReleaseFontWithLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_NCDESTROY) {
-        if (auto font = static_cast<HFONT>(RemovePropW(label, kCondensedFontProperty))) DeleteObject(font);
-        RemoveWindowSubclass(label, ReleaseFontWithLabel, kFontKeeperId);
-    }
-    return DefSubclassProc(label, message, wParam, lParam);
-}
 
 // The label owns its condensed font: the one it had is released once the label
-// no longer draws with it, and the last one goes with the label.
+// no longer draws with it, and the last one goes with the label
+// (ReleaseCondensedFont).
 void UseFont(HWND label, HFONT font, bool condensed) {
     if (reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)) == font) return;
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (auto previous = static_cast<HFONT>(RemovePropW(label, kCondensedFontProperty))) DeleteObject(previous);
-    if (condensed) {
-        SetPropW(label, kCondensedFontProperty, font);
-        SetWindowSubclass(label, ReleaseFontWithLabel, kFontKeeperId, 0);
-    }
+    if (condensed) SetPropW(label, kCondensedFontProperty, font);
 }
 
 int TextWidth(HWND label, HFONT font) {
@@ -92,6 +79,10 @@ void FitCentredLabel(HWND label, HFONT font, const RECT& place, std::span<const 
     MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&now), 2);
     const RECT wanted{(centre2 - width) / 2, place.top, (centre2 - width) / 2 + width, place.bottom};
     if (!EqualRect(&now, &wanted)) MoveWindow(label, wanted.left, wanted.top, width, place.bottom - place.top, TRUE);
+}
+
+void ReleaseCondensedFont(HWND label) {
+    if (auto font = static_cast<HFONT>(RemovePropW(label, kCondensedFontProperty))) DeleteObject(font);
 }
 
 }  // namespace morvane::ui

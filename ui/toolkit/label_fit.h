@@ -15,4 +15,8 @@ namespace morvane::ui {
 // the window's other visible controls.
 void FitCentredLabel(HWND label, HFONT font, const RECT& place, std::span<const RECT> others);
 
+// Deletes the condensed font a label was given, if any; its control calls
+// this as the label is destroyed.
+void ReleaseCondensedFont(HWND label);
+
 }  // namespace morvane::ui

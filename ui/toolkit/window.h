@@ -96,8 +96,9 @@ private:
     template <class Write>
     void writeBox(TextBox& edit, Write&& write);
     void onClicked();
-    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT subclassed(HWND, UINT, WPARAM, LPARAM);
+    LRESULT callOriginal(HWND, UINT, WPARAM, LPARAM);
     // The text box of an edit box; null for other kinds.
     TextBox* box() const;
     void setWideText(const std::wstring& wide);
@@ -110,6 +111,7 @@ private:
     const ControlRow& row_;
     int id_;
     HWND hwnd_ = nullptr;
+    WNDPROC original_ = nullptr;  // the procedure ours stands in front of
     int period_ = 0;
     int quietWrites_ = 0;  // EN_CHANGE during our own writes is not the user's edit
     bool selectionChangedQuietly_ = false;  // during our own write: raised after its text-changed
