@@ -134,15 +134,18 @@ WordsRead ReadConversionWords(const std::vector<std::string>& words, const Comma
     return read;
 }
 
-Parsed UsageError(const std::string& message) {
+Parsed UsageError(const std::string& message, std::string_view command = {}) {
     Parsed parsed;
-    parsed.error = "morvane-cli: " + message + "\n" + UsageHint();
+    parsed.error = "morvane-cli: " + message + "\n" + UsageHint(command);
     return parsed;
 }
 
 }  // namespace
 
-std::string UsageHint() {
+std::string UsageHint(std::string_view command) {
+    if (const CommandInfo* info = command.empty() ? nullptr : FindCommand(command))
+        return "Usage: morvane-cli " + std::string(info->synopsis) + "\nTry 'morvane-cli " + std::string(info->name) +
+               " --help'.\n";
     return "Usage: morvane-cli COMMAND [OPTIONS] [FILE]\nTry 'morvane-cli --help'.\n";
 }
 
@@ -177,7 +180,7 @@ Parsed ParseCommandLine(const std::vector<std::string>& args) {
         parsed.print = CommandHelp(*info);
         return parsed;
     }
-    if (!read.error.empty()) return UsageError(read.error);
+    if (!read.error.empty()) return UsageError(read.error, info->name);
     options.raw = read.raw;
     options.output = read.output;
     parsed.options = options;

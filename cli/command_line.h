@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/find_options.h"
@@ -32,6 +33,8 @@ struct Parsed {
 };
 
 Parsed ParseCommandLine(const std::vector<std::string>& args);
-std::string UsageHint();
+// The usage line and where to read more: a command's own when it is one,
+// else the program's.
+std::string UsageHint(std::string_view command = {});
 
 }  // namespace morvane::cli

@@ -103,28 +103,55 @@ TEST(Errors, StrictDecodersReadHexAndLiteralsAcrossLineEnds) {
 }
 
 TEST(Errors, UnknownCommandsAndOptionsGiveTheUsageAndStatus2) {
-    const ErrorCase cases[] = {
-        {{}, "", 2, "morvane-cli: no command given\n"},
-        {{"frobnicate"}, "", 2, "morvane-cli: unknown command 'frobnicate'\n"},
-        {{"hex", "--frob"}, "", 2, "morvane-cli: unknown option '--frob' for 'hex'\n"},
-        {{"hex", "--strict"}, "", 2, "morvane-cli: unknown option '--strict' for 'hex'\n"},
-        {{"literal", "--pairs"}, "", 2, "morvane-cli: unknown option '--pairs' for 'literal'\n"},
-        {{"hex", "--encoding", "latin-1"}, "", 2, "morvane-cli: unknown encoding 'latin-1' (gbk, utf-16le or utf-8)\n"},
-        {{"hex", "--encoding"}, "", 2, "morvane-cli: option '--encoding' needs gbk, utf-16le or utf-8\n"},
-        {{"hex", "-o"}, "", 2, "morvane-cli: option '-o' needs a file name\n"},
-        {{"hex", "--output="}, "", 2, "morvane-cli: option '--output' needs a file name\n"},
+    // The usage shown is the command's own once the command is known.
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+        std::string_view usageOf;
+    } cases[] = {
+        {{}, "morvane-cli: no command given\n", ""},
+        {{"frobnicate"}, "morvane-cli: unknown command 'frobnicate'\n", ""},
+        {{"hex", "--frob"}, "morvane-cli: unknown option '--frob' for 'hex'\n", "hex"},
+        {{"hex", "--strict"}, "morvane-cli: unknown option '--strict' for 'hex'\n", "hex"},
+        {{"literal", "--pairs"}, "morvane-cli: unknown option '--pairs' for 'literal'\n", "literal"},
+        {{"hex", "--encoding", "latin-1"}, "morvane-cli: unknown encoding 'latin-1' (gbk, utf-16le or utf-8)\n", "hex"},
+        {{"hex", "--encoding"}, "morvane-cli: option '--encoding' needs gbk, utf-16le or utf-8\n", "hex"},
+        {{"hex", "-o"}, "morvane-cli: option '-o' needs a file name\n", "hex"},
+        {{"hex", "--output="}, "morvane-cli: option '--output' needs a file name\n", "hex"},
         // A value on a flag of the conversions makes it a word they do not know.
-        {{"hex", "--pairs=1"}, "", 2, "morvane-cli: unknown option '--pairs=1' for 'hex'\n"},
-        {{"unhex", "--raw=yes"}, "", 2, "morvane-cli: unknown option '--raw=yes' for 'unhex'\n"},
-        {{"hex", "a", "b"}, "", 2, "morvane-cli: 'hex' reads one input, 2 given\n"},
-        {{"merge", "8B"}, "", 2, "morvane-cli: merge needs two or more signatures, or none to read lines\n"},
-        {{"help", "frob"}, "", 2, "morvane-cli: unknown command 'frob'\n"},
+        {{"hex", "--pairs=1"}, "morvane-cli: unknown option '--pairs=1' for 'hex'\n", "hex"},
+        {{"unhex", "--raw=yes"}, "morvane-cli: unknown option '--raw=yes' for 'unhex'\n", "unhex"},
+        {{"hex", "a", "b"}, "morvane-cli: 'hex' reads one input, 2 given\n", "hex"},
+        {{"merge", "8B"}, "morvane-cli: merge needs two or more signatures, or none to read lines\n", "merge"},
+        {{"help", "frob"}, "morvane-cli: unknown command 'frob'\n", ""},
     };
-    for (const ErrorCase& c : cases) {
+    for (const auto& c : cases) {
         MemoryEnvironment env;
-        EXPECT_EQ(env.Run(c.args), c.status);
-        EXPECT_EQ(env.standardError, c.message + UsageHint());
+        EXPECT_EQ(env.Run(c.args), 2);
+        EXPECT_EQ(env.standardError, c.message + UsageHint(c.usageOf));
         EXPECT_EQ(env.standardOutput, "");
+    }
+}
+
+TEST(Errors, AUsageErrorPointsAtTheCommandsOwnHelp) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"find", "--bogus", "41"},
+         "morvane-cli: unknown option '--bogus' for 'find'\n"
+         "Usage: morvane-cli find [OPTIONS] [--encoding gbk|utf-16le|utf-8] PATTERN [SOURCE...]\n"
+         "Try 'morvane-cli find --help'.\n"},
+        {{"hex", "--frob"},
+         "morvane-cli: unknown option '--frob' for 'hex'\n"
+         "Usage: morvane-cli hex [--encoding gbk|utf-16le|utf-8] [--pairs] [FILE]\n"
+         "Try 'morvane-cli hex --help'.\n"},
+        {{"frobnicate"},
+         "morvane-cli: unknown command 'frobnicate'\n"
+         "Usage: morvane-cli COMMAND [OPTIONS] [FILE]\n"
+         "Try 'morvane-cli --help'.\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        MemoryEnvironment env;
+        EXPECT_EQ(env.Run(args), 2);
+        EXPECT_EQ(env.standardError, message);
     }
 }
 

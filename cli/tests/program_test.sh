@@ -93,7 +93,7 @@ expect_error "command help" 0 "" "" unhex --help
 grep -q -- "--strict" "$work/stdout" || { echo "FAIL command help text"; failures=$((failures + 1)); }
 
 expect_error "unknown command" 2 "unknown command 'frob'" "" frob
-expect_error "unknown option" 2 "Usage: morvane-cli COMMAND" "" hex --frob
+expect_error "unknown option" 2 "Try 'morvane-cli hex --help'" "" hex --frob
 expect_error "strict" 1 "standard input: line 1, column 3: 'G' is not a hex digit" "41G2" unhex --strict
 expect_error "strict literal" 1 "line 1, column 5: ',' where a decimal value" "{65,,66}" unliteral --strict
 if [ -z "$wine" ]; then
