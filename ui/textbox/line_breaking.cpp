@@ -39,16 +39,17 @@ std::size_t NextLineStart(std::u16string_view text, std::size_t start, const Lin
     std::int64_t x = 0;
     std::size_t afterBlank = kRunsToEnd;  // where the line may break after a space
     std::size_t i = start;
+    const std::int64_t room = rule.width;
     while (i < size) {
         const char16_t unit = text[i];
-        if (unit != u'\t' && unit != u'\r' && !IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
-            // Most units stand for themselves: one table read, no look at their neighbours.
+        // Most units stand for themselves: one table read, no look at their
+        // neighbours. Tabs, CR and the other control units up to it, and
+        // surrogates go the long way below.
+        if (unit > u'\r' && (unit < 0xD800 || unit > 0xDFFF)) {
             const int advance = widths.unit(unit);
-            if (unit == u' ') {
-                afterBlank = i + 1;
-            } else if (x + advance > rule.width && i > start) {
-                return afterBlank != kRunsToEnd ? afterBlank : i;
-            }
+            const bool blank = unit == u' ';
+            if (x + advance > room && !blank && i > start) return afterBlank != kRunsToEnd ? afterBlank : i;
+            afterBlank = blank ? i + 1 : afterBlank;
             x += advance;
             ++i;
             continue;
