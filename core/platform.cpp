@@ -51,28 +51,21 @@ std::size_t UnitsToCp936(const unsigned char* units, std::size_t count, char* ou
         if (count > 0) std::memcpy(copy.data(), units, 2 * count);
         wide = copy.data();
     }
+    // With nothing to compose, WC_COMPOSITECHECK changes no byte but sends
+    // every unit down the system's slow path (ten times the time under
+    // Wine); and without it two bytes a unit always fit, so no sizing call.
+    const bool composing = MayCompose(wide, count);
+    const DWORD flags = composing ? WC_COMPOSITECHECK : 0;
     // Pieces keep the counts within the API's int.
     constexpr std::size_t kMaxPiece = INT_MAX / 2;
     std::size_t written = 0;
-    if (!MayCompose(wide, count)) {
-        // With nothing to compose, WC_COMPOSITECHECK changes no byte, but it
-        // sends every unit down the system's slow path (ten times the time
-        // under Wine); and two bytes a unit always fit, so no sizing call.
-        for (std::size_t done = 0; done < count;) {
-            const int piece = static_cast<int>(std::min(count - done, kMaxPiece));
-            written += static_cast<std::size_t>(
-                WideCharToMultiByte(936, 0, wide + done, piece, out + written, 2 * piece, nullptr, nullptr));
-            done += static_cast<std::size_t>(piece);
-        }
-        return written;
-    }
-    // Sized first, then converted.
     for (std::size_t done = 0; done < count;) {
         const int piece = static_cast<int>(std::min(count - done, kMaxPiece));
-        const int size = WideCharToMultiByte(936, WC_COMPOSITECHECK, wide + done, piece, nullptr, 0, nullptr, nullptr);
-        if (size > 0)
-            written += static_cast<std::size_t>(WideCharToMultiByte(936, WC_COMPOSITECHECK, wide + done, piece,
-                                                                    out + written, size, nullptr, nullptr));
+        const int room = composing ? WideCharToMultiByte(936, flags, wide + done, piece, nullptr, 0, nullptr, nullptr)
+                                   : 2 * piece;
+        if (room > 0)
+            written += static_cast<std::size_t>(
+                WideCharToMultiByte(936, flags, wide + done, piece, out + written, room, nullptr, nullptr));
         done += static_cast<std::size_t>(piece);
     }
     return written;
