@@ -42,7 +42,7 @@ void Release(void* block, std::size_t size) {
         std::free(block);
         return;
     }
-    std::array<void*, morvane::ui::BlockCache::kSlots + 1> toFree;
+    morvane::ui::BlockCache::ToFree toFree;
     {
         CacheLock lock;
         toFree = cache.keep(block, morvane::ui::BlockCache::AllocationSize(size));

@@ -18,8 +18,8 @@ void* BlockCache::take(std::size_t size) {
     return block;
 }
 
-std::array<void*, BlockCache::kSlots + 1> BlockCache::keep(void* block, std::size_t size) {
-    std::array<void*, kSlots + 1> toFree{};
+BlockCache::ToFree BlockCache::keep(void* block, std::size_t size) {
+    ToFree toFree{};
     std::size_t freed = 0;
     if (size < kMinBlock || size > maxBytes_) {
         toFree[freed++] = block;

@@ -27,10 +27,11 @@ public:
     // A kept block of at least `size` bytes and not much more, or nullptr.
     void* take(std::size_t size);
     // Keeps a freed block of `size` bytes (as AllocationSize gave it). What
-    // no longer fits, the block itself or older ones, is returned to be freed:
-    // at most kSlots pointers, the rest nullptr.
+    // no longer fits, the block itself or older ones, is returned to be
+    // freed; the rest of the array is nullptr.
     static constexpr std::size_t kSlots = 6;
-    std::array<void*, kSlots + 1> keep(void* block, std::size_t size);
+    using ToFree = std::array<void*, kSlots>;
+    ToFree keep(void* block, std::size_t size);
 
     std::size_t keptBytes() const { return keptBytes_; }
 

@@ -457,15 +457,14 @@ LRESULT Control::subclassed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 return result;
             }
             break;
-        case WM_NCDESTROY: {
+        case WM_NCDESTROY:
             // Out of the chain, unless someone stands in front of us and still calls us.
             if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Control::ControlProc))
                 SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             if (row_.kind == ControlKind::Label) ReleaseCondensedFont(hwnd);
             hwnd_ = nullptr;
-            return CallWindowProcW(original_, hwnd, message, wParam, lParam);
-        }
+            break;
     }
     return callOriginal(hwnd, message, wParam, lParam);
 }

@@ -13,7 +13,7 @@ constexpr std::size_t MiB = std::size_t{1} << 20;
 // Distinct addresses that are never dereferenced.
 void* Block(int n) { return reinterpret_cast<void*>(std::uintptr_t{0x1000} * static_cast<std::uintptr_t>(n)); }
 
-std::vector<void*> Freed(const std::array<void*, BlockCache::kSlots + 1>& toFree) {
+std::vector<void*> Freed(const BlockCache::ToFree& toFree) {
     std::vector<void*> freed;
     for (void* block : toFree)
         if (block) freed.push_back(block);
